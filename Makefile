@@ -1,0 +1,35 @@
+# The two commands of the README, and the tasks around them.
+#   make run    set up if needed, build, load the plug-in into the simulated
+#               host with the files of examples/ and print the install report
+#   make test   set up if needed, build, run every test under Wine (ctest)
+
+SHELL := /bin/bash
+BUILD := build/mingw
+export WINEPREFIX ?= $(CURDIR)/build/wineprefix
+export WINEDEBUG ?= -all
+export WINEDLLOVERRIDES ?= mscoree,mshtml=
+
+.PHONY: all setup configure build run test clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+$(BUILD)/CMakeCache.txt: CMakeLists.txt CMakePresets.json cmake/mingw-i686.cmake
+	@$(MAKE) --no-print-directory setup
+	cmake --preset mingw >/dev/null
+
+configure: setup $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build --preset mingw
+
+run: build
+	@bash scripts/with-wine.sh bash scripts/run-example.sh
+
+test: build
+	@bash scripts/with-wine.sh ctest --preset mingw
+
+clean:
+	rm -rf build dist

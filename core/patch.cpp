@@ -1,0 +1,113 @@
+#include "core/patch.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <windows.h>
+
+#include "core/fatal.h"
+
+namespace {
+
+const uint8_t cJump = 0xE9;
+
+}  // namespace
+
+bool WriteCode(uint32_t target, const void* src, uint32_t len)
+{
+    DWORD dwProtect = 0;
+    DWORD dwReplaced = 0;
+    void* p = reinterpret_cast<void*>(static_cast<uintptr_t>(target));
+    if (!VirtualProtect(p, len, PAGE_EXECUTE_READWRITE, &dwProtect))
+        return false;
+    memcpy(p, src, len);
+    VirtualProtect(p, len, dwProtect, &dwReplaced);
+    return true;
+}
+
+bool NopCode(uint32_t target, uint32_t len)
+{
+    DWORD dwProtect = 0;
+    DWORD dwReplaced = 0;
+    void* p = reinterpret_cast<void*>(static_cast<uintptr_t>(target));
+    if (!VirtualProtect(p, len, PAGE_EXECUTE_READWRITE, &dwProtect))
+        return false;
+    memset(p, 0x90, len);
+    VirtualProtect(p, len, dwProtect, &dwReplaced);
+    return true;
+}
+
+namespace {
+
+// Reads one host byte under PAGE_EXECUTE_READ; false when the page cannot be
+// made readable (nothing is read then).
+bool ReadCodeByte(uint32_t address, uint8_t* cValue)
+{
+    DWORD dwProtect = 0;
+    DWORD dwReplaced = 0;
+    void* p = reinterpret_cast<void*>(static_cast<uintptr_t>(address));
+    if (!VirtualProtect(p, 1, PAGE_EXECUTE_READ, &dwProtect))
+        return false;
+    *cValue = *static_cast<volatile uint8_t*>(p);
+    VirtualProtect(p, 1, dwProtect, &dwReplaced);
+    return true;
+}
+
+}  // namespace
+
+bool IsCodeByte(uint32_t address, uint8_t value)
+{
+    uint8_t cValue = value;
+    if (!ReadCodeByte(address, &cValue))
+        return false;  // not mapped here: not the supported build
+    return cValue == value;
+}
+
+bool CheckCode(uint32_t address, uint8_t expected, const char* label, bool quiet)
+{
+    if (IsCodeByte(address, expected))
+        return true;
+    if (quiet)
+        return false;
+
+    char buf[1024];
+    snprintf(buf, sizeof buf,
+             "An unknown code found at 0x%08X (%s).\n"
+             "Do you want to continue without this Function?",
+             static_cast<unsigned>(address), label);
+    if (MessageBoxA(nullptr, buf, kCaption, 0x114) == IDNO)
+        ExitProcess(0);
+    return false;
+}
+
+void WriteJump(uint32_t site, const void* hook)
+{
+    // Displacement from the end of the five bytes, with 32-bit wrap-around.
+    uint32_t pFunc = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hook)) - (site + 5);
+    uint8_t cOld = 0;
+    if (!ReadCodeByte(site, &cOld) || !WriteCode(site, &cJump, 1))
+        return;
+    // Never leave an opcode without its displacement behind.
+    if (!WriteCode(site + 1, &pFunc, 4))
+        WriteCode(site, &cOld, 1);
+}
+
+bool ApplyRow(const PatchRow& row)
+{
+    if (row.check != 0 && !CheckCode(row.check, row.expect, row.label, row.quiet))
+        return false;
+    for (const PatchAction& a : row.action) {
+        switch (a.op) {
+        case kWrite: WriteCode(a.addr, a.src, a.len); break;
+        case kNop:   NopCode(a.addr, a.len); break;
+        case kJump:  WriteJump(a.addr, a.src); break;
+        case kEnd:   break;
+        }
+    }
+    return true;
+}
+
+void ApplyRows(const PatchRow* rows, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        ApplyRow(rows[i]);
+}

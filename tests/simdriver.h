@@ -1,0 +1,95 @@
+// Drives the simulated host as a subprocess: lays out a game folder with the
+// plug-in, the settings file and the data files, runs a script in it and
+// reads back the report.
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct MsgBox {
+    bool owner = false;
+    std::string caption;
+    unsigned style = 0;
+    std::string answer;  // "yes", "no" or "ok"
+    std::string text;    // with real line breaks
+};
+
+struct Change {
+    uint32_t addr = 0;
+    std::string label;
+    std::vector<uint8_t> before, after;
+    std::string jump;  // "module+0x..." for a jump splice, else empty
+};
+
+struct Call {
+    uint32_t addr = 0, ecx = 0, ret = 0;
+    std::vector<uint32_t> args;
+};
+
+struct Run {
+    uint32_t site = 0;
+    bool fault = false;
+    uint32_t faultCode = 0;
+    uint32_t resume = 0;
+    uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0, esi = 0, edi = 0, ebp = 0;
+    int espDelta = 0;
+    unsigned steps = 0;
+    std::vector<uint32_t> top;
+    std::vector<Call> calls;
+};
+
+struct Report {
+    std::string raw;
+    std::vector<MsgBox> boxes;
+    std::vector<Change> changes;
+    bool loadReturned = false;
+    bool exitDuringLoad = false;
+    unsigned exitCode = 0;
+    int processExit = -1;
+    std::vector<Run> runs;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> dumps;  // in order
+    std::vector<uint32_t> dumpPointers;                             // dumpptr values, in order
+    std::vector<std::string> strings;                               // dumpstr, in order
+
+    // Host bytes after the load at [addr, addr+len) where the plug-in changed
+    // all of them; nullopt when any of them is unchanged.
+    std::optional<std::vector<uint8_t>> Written(uint32_t addr, uint32_t len) const;
+    // The dword written at addr (all four bytes changed), else nullopt.
+    std::optional<uint32_t> WrittenDword(uint32_t addr) const;
+    // True when any byte in [addr, addr+len) changed.
+    bool Touched(uint32_t addr, uint32_t len = 1) const;
+    // Change records under a label.
+    std::vector<Change> Under(const std::string& label) const;
+    // The bytes of the i-th dump statement.
+    const std::vector<uint8_t>& Dump(size_t i) const { return dumps.at(i).second; }
+};
+
+// A well-formed "weapons.txt" of n records (record i: "0 0 0 0 0 1.0 Weapon<i>").
+std::string PlainWeapons(int n);
+
+struct Scenario {
+    std::optional<std::string> ini = std::string();  // nullopt: no settings file
+    std::optional<std::string> weapons = PlainWeapons(47);  // nullopt: missing
+    std::optional<std::string> weaponsound;          // "weaponsound.txt"; nullopt: missing
+    std::string before;                              // statements before the load
+    std::string after;                               // statements after the load
+    std::string dataDir;                             // current directory below the game folder ("" = same)
+};
+
+// Runs the scenario in a fresh game folder and parses the report.
+Report RunHost(const Scenario& sc);
+
+// "TARQUELL" section with the given key=value lines.
+std::string Ini(const std::string& lines);
+
+// Fixed message texts.
+extern const char kPromptFormat[];  // printf format of the mismatch prompt
+std::string Prompt(uint32_t address, const std::string& label);
+
+}  // namespace sim

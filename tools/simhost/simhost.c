@@ -1,0 +1,475 @@
+/* Simulated host: owns the host address range as its own memory, lays the
+ * supported build's bytes there, loads the plug-in through the real loader
+ * and reports what the plug-in did.
+ *
+ *   simhost.exe [script]        (no script: "load tarquell.asi")
+ *
+ * Script statements, one per line ('#' starts a comment):
+ *   answer yes|no ...        answers for Yes/No message boxes, in order
+ *                            (Yes once the list is used up)
+ *   poke ADDR BYTE ...       lay bytes before the load (another host build)
+ *   load PATH                load the plug-in and report
+ *   mem32 ADDR VALUE ...     write dwords after the load (hook fixtures)
+ *   mem8 ADDR BYTE ...       write bytes after the load
+ *   dump ADDR LEN            print LEN bytes at ADDR
+ *   dumpptr ADDR LEN         print LEN bytes at the address held in the dword at ADDR
+ *   dumpstr ADDR COUNT       the dword at ADDR addresses COUNT string pointers: print them
+ *   run SITE [reg=V ...] [stack=V,V,...]
+ *                            set eax..ebp, lay the stack (first value on top),
+ *                            jump to SITE and capture the registers when
+ *                            control reaches an int3 in the host range
+ *
+ * Report lines (stdout):
+ *   msgbox N: owner=none caption="..." style=0x... answer=yes|no|ok text="..."
+ *   change ADDR +LEN [label] OLD.. -> NEW.. [jump=module+OFF]
+ *   load: returned module=ADDR changes=N
+ *   run SITE: resume=ADDR eax=.. ebx=.. ecx=.. edx=.. esi=.. edi=.. ebp=.. espdelta=D steps=S top=[...]
+ *     call ADDR ecx=.. ret=.. args=[...]
+ *   exit: ExitProcess(CODE) during load | exit: end of script
+ */
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include "hostrows.h"
+
+#define HOST_LO 0x00457000u /* first page of the host range */
+#define HOST_HI 0x00B7D000u /* end of the host range (exclusive) */
+#define AREA_HI 0x01000000u /* the array must reach this far */
+#define STACK_TOP 0x00F80000u
+#define STACK_SENTINEL 0x5AC00000u
+#define FILLER 0xCC
+
+/* The host range: a plain array of this image. With the image based at
+ * 0x400000 and little code in front of it, it covers the host addresses. */
+static unsigned char g_area[12u << 20] __attribute__((aligned(4096)));
+static unsigned char* g_before; /* the host range as laid, before the load */
+
+struct Fixture {
+    DWORD eax, ebx, ecx, edx, esi, edi, ebp, esp, site, trace;
+};
+struct Fixture g_fixture;
+DWORD g_savedEsp;
+void RunSite(void);
+void RunSiteBack(void);
+
+static HMODULE g_module;
+static int g_loading;
+static int g_running;
+static int g_answers[64];
+static int g_answerCount, g_answerNext;
+static int g_boxes;
+static CONTEXT g_captured;
+static DWORD g_captureAt;
+static DWORD g_fault;
+static unsigned g_steps;
+
+static void out(const char* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vprintf(fmt, ap);
+    va_end(ap);
+    fflush(stdout);
+}
+
+static unsigned char* H(unsigned addr) { return (unsigned char*)(uintptr_t)addr; }
+
+static void die(const char* what)
+{
+    out("simhost: error: %s\n", what);
+    fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 3);
+}
+
+/* ---- interception of the plug-in's calls into the system ---- */
+
+static void print_escaped(const char* s)
+{
+    for (; *s; ++s) {
+        if (*s == '\n') out("\\n");
+        else if (*s == '\t') out("\\t");
+        else if (*s == '"' || *s == '\\') out("\\%c", *s);
+        else out("%c", *s);
+    }
+}
+
+static int WINAPI FakeMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
+{
+    int answer = IDOK;
+    const char* name = "ok";
+    if ((style & 0xF) == MB_YESNO) {
+        int yes = g_answerNext < g_answerCount ? g_answers[g_answerNext++] : 1;
+        answer = yes ? IDYES : IDNO;
+        name = yes ? "yes" : "no";
+    }
+    ++g_boxes;
+    out("msgbox %d: owner=%s caption=\"", g_boxes, owner ? "window" : "none");
+    print_escaped(caption ? caption : "(null)");
+    out("\" style=0x%X answer=%s text=\"", style, name);
+    print_escaped(text ? text : "(null)");
+    out("\"\n");
+    return answer;
+}
+
+static void report_changes(void);
+
+static void WINAPI FakeExitProcess(UINT code)
+{
+    if (g_loading) {
+        report_changes();
+        out("exit: ExitProcess(%u) during load\n", code);
+    }
+    fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), code);
+}
+
+static void splice(void* at, void* to)
+{
+    DWORD old;
+    unsigned char jmp[5];
+    DWORD disp = (DWORD)(uintptr_t)to - ((DWORD)(uintptr_t)at + 5);
+    jmp[0] = 0xE9;
+    memcpy(jmp + 1, &disp, 4);
+    if (!at || !VirtualProtect(at, 5, PAGE_EXECUTE_READWRITE, &old))
+        die("cannot intercept a system function");
+    memcpy(at, jmp, 5);
+    VirtualProtect(at, 5, old, &old);
+    FlushInstructionCache(GetCurrentProcess(), at, 5);
+}
+
+static void intercept(void)
+{
+    HMODULE user32 = LoadLibraryA("user32.dll");
+    HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+    splice((void*)GetProcAddress(user32, "MessageBoxA"), (void*)FakeMessageBoxA);
+    splice((void*)GetProcAddress(kernel32, "ExitProcess"), (void*)FakeExitProcess);
+}
+
+/* ---- the host range ---- */
+
+static int conflicts;
+
+static void lay_host(void)
+{
+    unsigned i, laid = 0;
+    DWORD old;
+    if ((uintptr_t)g_area > HOST_LO || (uintptr_t)g_area + sizeof g_area < AREA_HI) {
+        out("simhost: error: host array at %p..%p does not cover 0x%08X..0x%08X\n", (void*)g_area,
+            (void*)(g_area + sizeof g_area), HOST_LO, AREA_HI);
+        TerminateProcess(GetCurrentProcess(), 3);
+    }
+    VirtualProtect(g_area, sizeof g_area, PAGE_EXECUTE_READWRITE, &old);
+    memset(H(HOST_LO), FILLER, AREA_HI - HOST_LO);
+    for (i = 0; i < g_hostRowCount; ++i) {
+        const struct HostRow* r = &g_hostRows[i];
+        unsigned j;
+        if (!r->check) continue;
+        for (j = 0; j < i; ++j)
+            if (g_hostRows[j].check == r->check && g_hostRows[j].expect != r->expect) ++conflicts;
+        *H(r->check) = r->expect;
+        ++laid;
+    }
+    if (conflicts) die("two rows expect different bytes at one address");
+    out("host: range 0x%08X-0x%08X owned, %u check bytes laid\n", HOST_LO, HOST_HI, laid);
+}
+
+/* Row that owns a changed byte: the one whose write spans cover it. */
+static const struct HostRow* owner_of(unsigned addr, const struct HostSpan** span)
+{
+    unsigned i, k;
+    for (i = 0; i < g_hostRowCount; ++i)
+        for (k = 0; k < 3; ++k) {
+            const struct HostSpan* s = &g_hostRows[i].span[k];
+            if (s->kind != HOST_NONE && addr >= s->addr && addr < s->addr + s->len) {
+                *span = s;
+                return &g_hostRows[i];
+            }
+        }
+    *span = NULL;
+    return NULL;
+}
+
+static unsigned g_changes;
+
+static void report_changes(void)
+{
+    unsigned a = HOST_LO;
+    g_changes = 0;
+    while (a < HOST_HI) {
+        const struct HostRow* row;
+        const struct HostSpan* span;
+        unsigned b, k;
+        if (*H(a) == g_before[a - HOST_LO]) { ++a; continue; }
+        row = owner_of(a, &span);
+        b = a + 1;
+        while (b < HOST_HI && *H(b) != g_before[b - HOST_LO]) {
+            const struct HostSpan* s2;
+            if (owner_of(b, &s2) != row || s2 != span) break;
+            ++b;
+        }
+        out("change 0x%08X +%u [%s]", a, b - a, row ? row->label : "unowned");
+        for (k = a; k < b; ++k) out(" %02X", g_before[k - HOST_LO]);
+        out(" ->");
+        for (k = a; k < b; ++k) out(" %02X", *H(k));
+        if (span && span->kind == HOST_JUMP && a == span->addr && b - a == 5 && *H(a) == 0xE9) {
+            DWORD disp, to;
+            memcpy(&disp, H(a + 1), 4);
+            to = a + 5 + disp;
+            if (g_module && to >= (DWORD)(uintptr_t)g_module)
+                out(" jump=module+0x%X", to - (DWORD)(uintptr_t)g_module);
+            else
+                out(" jump=0x%08X", to);
+        }
+        out("\n");
+        ++g_changes;
+        a = b;
+    }
+}
+
+/* ---- running spliced sites ---- */
+
+static const struct HostRoutine* routine_at(DWORD addr)
+{
+    unsigned i;
+    for (i = 0; i < g_routineCount; ++i)
+        if (g_routines[i].addr == addr) return &g_routines[i];
+    return NULL;
+}
+
+static LONG CALLBACK on_exception(PEXCEPTION_POINTERS ep)
+{
+    PCONTEXT c = ep->ContextRecord;
+    DWORD code = ep->ExceptionRecord->ExceptionCode;
+    DWORD at = (DWORD)(uintptr_t)ep->ExceptionRecord->ExceptionAddress;
+    const struct HostRoutine* r;
+
+    if (!g_running) return EXCEPTION_CONTINUE_SEARCH;
+
+    if (code == EXCEPTION_SINGLE_STEP) {
+        ++g_steps;
+        c->EFlags |= 0x100;
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+    if (code == EXCEPTION_BREAKPOINT && (r = routine_at(at)) != NULL) {
+        /* A host routine: record the call, remove its arguments, return. */
+        DWORD* sp = (DWORD*)(uintptr_t)c->Esp;
+        unsigned i;
+        out("  call 0x%08X ecx=0x%08X ret=0x%08X args=[", at, c->Ecx, sp[0]);
+        for (i = 0; i < r->nargs; ++i) out(i ? " 0x%08X" : "0x%08X", sp[1 + i]);
+        out("]\n");
+        c->Eip = sp[0];
+        c->Esp += 4 + 4 * r->nargs;
+        c->Eax = 0xCA11EA00; /* what a called routine may leave behind */
+        c->Ecx = 0xCA11EC00;
+        c->Edx = 0xCA11ED00;
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+    if (code == EXCEPTION_BREAKPOINT && at >= HOST_LO && at < AREA_HI) {
+        g_captured = *c;
+        g_captureAt = at;
+        g_fault = 0;
+    } else {
+        g_captured = *c;
+        g_captureAt = at;
+        g_fault = code;
+    }
+    c->Esp = g_savedEsp;
+    c->Eip = (DWORD)(uintptr_t)RunSiteBack;
+    c->EFlags &= ~0x100u;
+    g_running = 0;
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+static DWORD parse_num(const char* s)
+{
+    char* end;
+    if (*s == '-') return (DWORD)strtol(s, &end, 0);
+    return (DWORD)strtoul(s, &end, 0);
+}
+
+/* run SITE [reg=V ...] [stack=V,V,...]: the stack values are laid from STACK_TOP up. */
+static void run_line(char* line)
+{
+    static const char* names[] = {"eax", "ebx", "ecx", "edx", "esi", "edi", "ebp"};
+    DWORD regs[7] = {0xA0A0A0A0, 0xB0B0B0B0, 0xC0C0C0C0, 0xD0D0D0D0,
+                     0x50505050, 0xD1D1D1D1, 0xB9B9B9B9};
+    DWORD* sp = (DWORD*)(uintptr_t)STACK_TOP;
+    DWORD site, entryEsp = STACK_TOP;
+    unsigned i, nstack = 0;
+    char* p = line;
+    char word[64];
+    int n;
+
+    if (sscanf(p, "%63s%n", word, &n) != 1) die("run needs a site");
+    site = parse_num(word);
+    p += n;
+    /* sentinel stack: below and above the laid values */
+    for (i = 0; i < 0x4000; ++i) ((DWORD*)(uintptr_t)(STACK_TOP - 0x8000))[i] = STACK_SENTINEL + i;
+    while (sscanf(p, "%63s%n", word, &n) == 1) {
+        char* eq = strchr(word, '=');
+        p += n;
+        if (!eq) die("run: expected reg=value or stack=v,...");
+        *eq = 0;
+        if (!strcmp(word, "stack")) {
+            char* v = eq + 1;
+            while (*v) {
+                sp[nstack++] = parse_num(v);
+                v = strchr(v, ',');
+                if (!v) break;
+                ++v;
+            }
+            continue;
+        }
+        for (i = 0; i < 7; ++i)
+            if (!strcmp(word, names[i])) break;
+        if (i == 7) die("run: unknown register");
+        regs[i] = parse_num(eq + 1);
+    }
+    for (i = 0; i < g_resumeCount; ++i) *H(g_resumeAddrs[i]) = 0xCC;
+    for (i = 0; i < g_routineCount; ++i) *H(g_routines[i].addr) = 0xCC;
+
+    g_fixture.eax = regs[0]; g_fixture.ebx = regs[1]; g_fixture.ecx = regs[2];
+    g_fixture.edx = regs[3]; g_fixture.esi = regs[4]; g_fixture.edi = regs[5];
+    g_fixture.ebp = regs[6]; g_fixture.esp = entryEsp; g_fixture.site = site;
+    g_fixture.trace = 1;
+    g_steps = 0;
+    out("run 0x%08X\n", site);
+    g_running = 1;
+    RunSite();
+    g_running = 0;
+    {
+        const CONTEXT* c = &g_captured;
+        const DWORD* top = (const DWORD*)(uintptr_t)c->Esp;
+        if (g_fault) {
+            out("  fault code=0x%08X at 0x%08X\n", g_fault, g_captureAt);
+            return;
+        }
+        out("  resume=0x%08X eax=0x%08X ebx=0x%08X ecx=0x%08X edx=0x%08X esi=0x%08X edi=0x%08X "
+            "ebp=0x%08X espdelta=%d steps=%u top=[",
+            g_captureAt, c->Eax, c->Ebx, c->Ecx, c->Edx, c->Esi, c->Edi, c->Ebp,
+            (int)(c->Esp - entryEsp), g_steps);
+        for (i = 0; i < 8; ++i) out(i ? " 0x%08X" : "0x%08X", top[i]);
+        out("]\n");
+    }
+}
+
+static void dump(DWORD addr, unsigned len, const char* prefix)
+{
+    unsigned i;
+    out("%s 0x%08X:", prefix, addr);
+    for (i = 0; i < len; ++i) out(" %02X", *H(addr + i));
+    out("\n");
+}
+
+/* ---- the script ---- */
+
+static void load(const char* path)
+{
+    DWORD err;
+    if (!g_before) g_before = (unsigned char*)malloc(HOST_HI - HOST_LO);
+    if (!g_before) die("out of memory");
+    memcpy(g_before, H(HOST_LO), HOST_HI - HOST_LO);
+    out("load: %s\n", path);
+    g_loading = 1;
+    g_module = LoadLibraryA(path);
+    err = GetLastError();
+    g_loading = 0;
+    report_changes();
+    if (!g_module)
+        out("load: failed error=%lu changes=%u\n", (unsigned long)err, g_changes);
+    else
+        out("load: returned module=0x%08X changes=%u\n", (DWORD)(uintptr_t)g_module, g_changes);
+}
+
+static void statement(char* line)
+{
+    char verb[32];
+    int n;
+    char* args;
+    char* hash = strchr(line, '#');
+    if (hash) *hash = 0;
+    if (sscanf(line, "%31s%n", verb, &n) != 1) return;
+    args = line + n;
+
+    if (!strcmp(verb, "answer")) {
+        char w[16];
+        while (sscanf(args, "%15s%n", w, &n) == 1) {
+            args += n;
+            if (g_answerCount < 64) g_answers[g_answerCount++] = (w[0] == 'y' || w[0] == 'Y');
+        }
+    } else if (!strcmp(verb, "poke") || !strcmp(verb, "mem8") || !strcmp(verb, "mem32")) {
+        char w[32];
+        DWORD addr;
+        int wide = !strcmp(verb, "mem32");
+        if (sscanf(args, "%31s%n", w, &n) != 1) die("address expected");
+        args += n;
+        addr = parse_num(w);
+        while (sscanf(args, "%31s%n", w, &n) == 1) {
+            DWORD v = parse_num(w);
+            args += n;
+            if (wide) { memcpy(H(addr), &v, 4); addr += 4; }
+            else *H(addr++) = (unsigned char)v;
+        }
+    } else if (!strcmp(verb, "load")) {
+        char path[MAX_PATH];
+        if (sscanf(args, "%259s", path) != 1) die("load needs a path");
+        load(path);
+    } else if (!strcmp(verb, "dump")) {
+        DWORD a, l;
+        char w1[32], w2[32];
+        if (sscanf(args, "%31s %31s", w1, w2) != 2) die("dump ADDR LEN");
+        a = parse_num(w1); l = parse_num(w2);
+        dump(a, l, "dump");
+    } else if (!strcmp(verb, "dumpptr")) {
+        DWORD a, l, p;
+        char w1[32], w2[32];
+        if (sscanf(args, "%31s %31s", w1, w2) != 2) die("dumpptr ADDR LEN");
+        a = parse_num(w1); l = parse_num(w2);
+        memcpy(&p, H(a), 4);
+        out("dumpptr 0x%08X -> 0x%08X\n", a, p);
+        dump(p, l, "dump");
+    } else if (!strcmp(verb, "dumpstr")) {
+        DWORD a, cnt, i, table;
+        char w1[32], w2[32];
+        if (sscanf(args, "%31s %31s", w1, w2) != 2) die("dumpstr ADDR COUNT");
+        a = parse_num(w1); cnt = parse_num(w2);
+        memcpy(&table, H(a), 4);
+        for (i = 0; i < cnt; ++i) {
+            const char* s = ((const char* const*)(uintptr_t)table)[i];
+            out("string %lu: \"", (unsigned long)i);
+            print_escaped(s ? s : "(null)");
+            out("\"\n");
+        }
+    } else if (!strcmp(verb, "run")) {
+        run_line(args);
+    } else {
+        out("simhost: error: unknown statement '%s'\n", verb);
+        TerminateProcess(GetCurrentProcess(), 3);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    setvbuf(stdout, NULL, _IOFBF, 1 << 16);
+    lay_host();
+    intercept();
+    AddVectoredExceptionHandler(1, on_exception);
+
+    if (argc < 2) {
+        char line[] = "load tarquell.asi";
+        statement(line);
+    } else {
+        char line[4096];
+        FILE* f = fopen(argv[1], "r");
+        if (!f) die("cannot open the script");
+        while (fgets(line, sizeof line, f)) statement(line);
+        fclose(f);
+    }
+    out("exit: end of script\n");
+    fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 0);
+    return 0;
+}

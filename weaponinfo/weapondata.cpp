@@ -1,0 +1,4 @@
+#include "core/install.h"
+
+// Step 17: the WeaponData block.
+void InstallWeaponData(InstallState&) {}

@@ -1,0 +1,4 @@
+#include "core/install.h"
+
+// Step 2: the WeaponModel block.
+void InstallWeaponModel(InstallState&) {}
