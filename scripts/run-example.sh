@@ -9,11 +9,6 @@ game="$root/build/run"
 rm -rf "$game" && mkdir -p "$game"
 cp "$build/tools/simhost/simhost.exe" "$build/tarquell.asi" "$game/"
 cp "$root"/examples/* "$game/"
-script="$game/script.txt"
-if [ -f "$root/examples/run-script.txt" ]; then
-    mv "$game/run-script.txt" "$script"
-else
-    echo "load tarquell.asi" > "$script"
-fi
+cp "$root/scripts/run-example.txt" "$game/script.txt"
 cd "$game"
 wine simhost.exe script.txt
