@@ -336,7 +336,9 @@ static void run_line(char* line)
     g_fixture.edx = regs[3]; g_fixture.esi = regs[4]; g_fixture.edi = regs[5];
     g_fixture.ebp = regs[6]; g_fixture.esp = entryEsp; g_fixture.site = site;
     g_fixture.trace = 1;
-    g_steps = 0;
+    /* The first trap follows RunSite's own jump to the site, which is not
+     * an instruction of the site: start one below zero. */
+    g_steps = (unsigned)-1;
     out("run 0x%08X\n", site);
     g_running = 1;
     RunSite();
