@@ -75,3 +75,39 @@ TEST(HostileSweep, AnotherBuildAnsweredNoAtEachPromptInTurn)
 }
 
 }  // namespace
+
+namespace {
+
+// Every count key at values that cannot work: the process either loads or
+// ends with one plain message, never crashes, and a refused block leaves the
+// host untouched.
+TEST(HostileSweep, CountKeysAtHostileValues)
+{
+    struct Key {
+        const char* name;
+        const char* labelPrefix;  // labels of the block it sizes
+    } keys[] = {
+        {"WeaponModel", "WeaponModel"},
+        {"WeaponID", "ProxyName"},
+        {"WeaponData", "WeaponData"},
+    };
+    const char* values[] = {"0", "-2", "-2147483648", "2147483647", "many", " 12abc"};
+    for (const Key& k : keys)
+        for (const char* v : values) {
+            Scenario sc;
+            sc.ini = sim::Ini(std::string(k.name) + "=" + v);
+            Report r = RunHost(sc);
+            SCOPED_TRACE(std::string(k.name) + "=" + v);
+            EXPECT_EQ(0, r.processExit) << r.raw;
+            ASSERT_TRUE(r.loadReturned || r.exitDuringLoad) << r.raw;
+            if (r.exitDuringLoad) {
+                ASSERT_EQ(1u, r.boxes.size()) << r.raw;
+                EXPECT_EQ(0u, r.boxes[0].style);
+                EXPECT_FALSE(r.boxes[0].text.empty());
+                for (const sim::Change& c : r.changes)
+                    EXPECT_NE(0u, c.label.rfind(k.labelPrefix, 0)) << r.raw;
+            }
+        }
+}
+
+}  // namespace
