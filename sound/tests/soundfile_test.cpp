@@ -90,6 +90,14 @@ TEST(SoundFile, LineEndsBlanksAndLeadingTextDoNotMatter)
                         7));
 }
 
+TEST(SoundFile, LastEntryMayEndAtItsDigit)
+{
+    for (const char* text : {"0", "5", "6 1\n0", "6 1\r\n5"}) {
+        int32_t n = text[1] ? 2 : 1;
+        EXPECT_EQ(kSoundOk, Read(text, n).error.kind) << text;
+    }
+}
+
 TEST(SoundFile, NumberForms)
 {
     // Accepted float texts with the value read.
