@@ -2,6 +2,8 @@
 #   make run    set up if needed, build, load the plug-in into the simulated
 #               host with the files of examples/ and print the install report
 #   make test   set up if needed, build, run every test under Wine (ctest)
+#   make fuzz   build the native fuzz targets of the two table readers and run
+#               each for FUZZ_SECONDS (default 300); any finding fails it
 
 SHELL := /bin/bash
 BUILD := build/mingw
@@ -9,7 +11,7 @@ export WINEPREFIX ?= $(CURDIR)/build/wineprefix
 export WINEDEBUG ?= -all
 export WINEDLLOVERRIDES ?= mscoree,mshtml=
 
-.PHONY: all setup configure build run test clean
+.PHONY: all setup configure build run test fuzz clean
 
 all: build
 
@@ -30,6 +32,9 @@ run: build
 
 test: build
 	@bash scripts/with-wine.sh ctest --preset mingw
+
+fuzz:
+	@bash scripts/fuzz.sh
 
 clean:
 	rm -rf build dist
