@@ -3,13 +3,19 @@
 #include <stdlib.h>
 #include <string.h>
 
-// The numeric fields are converted by the C library's own fscanf, one field
-// per call, so that they follow its rules exactly (sign, digits, decimal
-// point, exponent, and whatever it does with text that is only partly a
-// number). White space between fields is skipped here, byte by byte, which is
-// what the blanks of the pattern and the conversions' own leading skip do; it
-// lets the reader count lines and columns. The name is read here as well:
-// "%1024s" takes every byte up to the next white space, at most 1024.
+// The numeric fields are converted by the C library's fscanf, one field per
+// call ("%d%n", "%f%n"), so that they follow its rules exactly (sign, digits,
+// decimal point, exponent, and whatever it does with text that is only partly
+// a number, such as "1e"). In the plug-in that is mingw-w64's own scanf, not
+// msvcrt's: it also takes "inf", "nan" and hexadecimal floats, and it reads an
+// integer beyond the 32-bit range as INT_MAX or INT_MIN (stored as 0xFF or
+// 0x00). A native build gets its own C library's rules for those.
+//
+// White space between fields is skipped here, byte by byte, as the blanks of
+// the pattern and the conversions' own leading skip would do; that lets the
+// reader count lines and columns. The name is read here too: like "%1024s" it
+// takes every byte up to the next white space, but a 1024th byte refuses the
+// record instead of overrunning the 1024-byte buffer.
 
 namespace {
 
@@ -119,14 +125,6 @@ int32_t ScanRecord(Cursor& c, Record& r, Cursor& cAt)
 }
 
 }  // namespace
-
-const char* WeaponFieldName(int32_t field)
-{
-    static const char* const kNames[] = {"",          "fire type",      "projectile type",
-                                         "physics type", "explosion type", "crosshair type",
-                                         "aiming zoom",  "name"};
-    return field >= 1 && field <= 7 ? kNames[field] : "";
-}
 
 WeaponListResult ReadWeaponList(FILE* f, int32_t count, const WeaponTables& t)
 {

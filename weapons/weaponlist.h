@@ -42,9 +42,6 @@ struct WeaponListResult {
     int32_t column;  // 1-based byte column of the same place
 };
 
-// Field numbers 1 to 7 as words ("fire type" ... "name"); "" for any other.
-const char* WeaponFieldName(int32_t field);
-
 // Reads count records from f (open for reading, positioned at the start) into
 // t, record i into element i. Stops at the first fault; records before it are
 // stored, the faulty one is not. Reads nothing after the count-th record and
