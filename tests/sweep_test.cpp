@@ -179,9 +179,12 @@ TEST(HostileSweep, HostileDataFiles)
         EXPECT_EQ(0u, r.boxes[0].style);
         if (c.message)
             EXPECT_EQ(c.message, r.boxes[0].text);
-        EXPECT_TRUE(r.Under("ProxyName").empty()) << r.raw;
-        if (r.boxes[0].text.find("weaponsound") == std::string::npos)
+        // A bad list stops before the names reach the host and before the
+        // sound block; a bad sound file after both.
+        if (r.boxes[0].text.find("weaponsound") == std::string::npos) {
+            EXPECT_TRUE(r.Under("ProxyName").empty()) << r.raw;
             EXPECT_TRUE(r.Under("ProxySound").empty()) << r.raw;
+        }
     }
 }
 

@@ -59,7 +59,7 @@ void RunSiteBack(void);
 static HMODULE g_module;
 static int g_loading;
 static int g_running;
-static int g_answers[64];
+static int g_answers[1024];
 static int g_answerCount, g_answerNext;
 static int g_boxes;
 static CONTEXT g_captured;
@@ -401,7 +401,7 @@ static void statement(char* line)
         char w[16];
         while (sscanf(args, "%15s%n", w, &n) == 1) {
             args += n;
-            if (g_answerCount < 64) g_answers[g_answerCount++] = (w[0] == 'y' || w[0] == 'Y');
+            if (g_answerCount < 1024) g_answers[g_answerCount++] = (w[0] == 'y' || w[0] == 'Y');
         }
     } else if (!strcmp(verb, "poke") || !strcmp(verb, "mem8") || !strcmp(verb, "mem32")) {
         char w[32];
