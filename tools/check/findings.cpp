@@ -53,3 +53,11 @@ void PrintFindings(const Findings& in)
             printf("%s", f.excerpt.c_str());
     }
 }
+
+Finding NewFinding(Severity severity, const std::string& text)
+{
+    Finding f;
+    f.severity = severity;
+    f.text = text;
+    return f;
+}

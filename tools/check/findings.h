@@ -25,3 +25,6 @@ void AddFinding(Findings& out, const Finding& f);
 
 // Prints every finding; the first error is the message that the game shows.
 void PrintFindings(const Findings& in);
+
+// A finding with its text and no place yet.
+Finding NewFinding(Severity severity, const std::string& text);

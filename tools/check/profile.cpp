@@ -73,7 +73,8 @@ Profile LoadProfile(const std::string& path)
         size_t end = text.find('\n', pos);
         if (end == std::string::npos)
             end = text.size();
-        std::string s = Trim(text.substr(pos, end - pos));
+        const std::string raw = text.substr(pos, end - pos);
+        std::string s = Trim(raw);
         pos = end + 1;
         if (s.empty() || s[0] == ';')
             continue;
@@ -89,6 +90,9 @@ Profile LoadProfile(const std::string& path)
         e.section = section;
         e.key = Trim(s.substr(0, eq));
         e.value = Trim(s.substr(eq + 1));
+        const size_t rawEq = raw.find('=');
+        const size_t valueAt = raw.find_first_not_of(" \t", rawEq + 1);
+        e.column = static_cast<int>((valueAt == std::string::npos ? rawEq + 1 : valueAt) + 1);
         if (e.value.size() >= 2 && (e.value[0] == '"' || e.value[0] == '\'') &&
             e.value.back() == e.value[0])
             e.value = e.value.substr(1, e.value.size() - 2);

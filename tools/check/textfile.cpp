@@ -2,6 +2,18 @@
 
 #include <stdio.h>
 
+std::string InFolder(const std::string& folder, const char* name)
+{
+#ifdef _WIN32
+    const char kSeparator = '\\';
+#else
+    const char kSeparator = '/';
+#endif
+    if (!folder.empty() && (folder.back() == '/' || folder.back() == kSeparator))
+        return folder + name;
+    return folder + kSeparator + name;
+}
+
 TextFile LoadText(const std::string& path)
 {
     TextFile f;
@@ -114,4 +126,34 @@ std::string Excerpt(const TextFile& f, int line, int column)
     char num[16];
     snprintf(num, sizeof num, "%6d", line);
     return std::string(num) + " | " + Printable(text) + "\n       | " + pad + "^\n";
+}
+
+size_t AdvanceBy(const TextFile& f, size_t from, int relLine, int relColumn)
+{
+    int line, column;
+    PlaceOf(f, from, &line, &column);
+    if (relLine <= 1)
+        return OffsetOf(f, line, column + relColumn - 1);
+    return OffsetOf(f, line + relLine - 1, relColumn);
+}
+
+size_t NextNonSpace(const TextFile& f, size_t from)
+{
+    while (from < f.text.size() && IsSpace(f.text[from]))
+        ++from;
+    return from;
+}
+
+size_t NextDigit(const TextFile& f, size_t from)
+{
+    while (from < f.text.size() && (f.text[from] < '0' || f.text[from] > '9'))
+        ++from;
+    return from;
+}
+
+int LineOf(const TextFile& f, size_t offset)
+{
+    int line, column;
+    PlaceOf(f, offset, &line, &column);
+    return line;
 }

@@ -13,6 +13,9 @@ struct TextFile {
     std::vector<size_t> lineStarts;   // offset of line 1, 2, ...
 };
 
+// folder/name, with the separator of the platform.
+std::string InFolder(const std::string& folder, const char* name);
+
 // Reads path in text mode, as the plug-in opens its data files.
 TextFile LoadText(const std::string& path);
 
@@ -31,3 +34,15 @@ std::string FoundAt(const TextFile& f, int line, int column);
 
 // Two lines that show line/column with a caret under it, for a finding.
 std::string Excerpt(const TextFile& f, int line, int column);
+
+// The offset that a reader started at offset from reports as relLine and
+// relColumn (counted from 1 at its own start).
+size_t AdvanceBy(const TextFile& f, size_t from, int relLine, int relColumn);
+
+// The first offset at or after from whose character is not white space (or a
+// digit, for NextDigit); text.size() when there is none.
+size_t NextNonSpace(const TextFile& f, size_t from);
+size_t NextDigit(const TextFile& f, size_t from);
+
+// The line (from 1) of an offset.
+int LineOf(const TextFile& f, size_t offset);
