@@ -27,9 +27,13 @@ unzip -q "$zip" -d "$work/game"
 imports() { i686-w64-mingw32-objdump -p "$1" | sed -n 's/^\tDLL Name: //p' | sort -u | tr '\n' ' '; }
 asi="$work/game/tarquell.asi"
 [ "$(imports "$asi")" = "KERNEL32.dll USER32.dll msvcrt.dll " ] || fail "plug-in imports: $(imports "$asi")"
-if i686-w64-mingw32-objdump -p "$asi" | grep -q "^The Export Tables"; then
-    fail "the plug-in has an export table"
-fi
+# The linker leaves an export directory; it must name no function.
+headers="$(i686-w64-mingw32-objdump -p "$asi")"
+counts="$(sed -n '/^Number in:/,/^Table Addresses/s/^\t.*Table[ \t]*\([0-9a-fA-F]*\)$/\1/p' <<<"$headers" | tr '\n' ' ')"
+case "$counts" in
+"" | "00000000 00000000 ") ;;
+*) fail "the plug-in exports functions: $counts" ;;
+esac
 for dll in $(imports "$work/game/tarquell-check.exe"); do
     case "$dll" in
     KERNEL32.dll | msvcrt.dll | USER32.dll | ADVAPI32.dll) ;;
