@@ -8,11 +8,11 @@ enum Severity { kError, kWarning };
 
 struct Finding {
     Severity severity;
-    std::string text;     // an error: the plug-in's own message, exactly
-    std::string file;     // empty: no place in a file
+    std::string text;  // an error: the plug-in's own message, exactly
+    std::string file;  // empty: no place in a file
     int line = 0, column = 0;
-    std::string where;    // the place in words: "record 11 (weapon type 11), field 3 (physics type)"
-    std::string detail;   // what was expected and what was found, or what follows
+    std::string where;   // the place in words: "record 11 (weapon type 11), field 3 (physics type)"
+    std::string detail;  // what was expected and what was found, or what follows
     std::string excerpt;  // the line with a caret under the place
 };
 

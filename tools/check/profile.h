@@ -12,7 +12,7 @@ struct ProfileEntry {
     std::string key;      // trimmed
     std::string value;    // trimmed, surrounding quotes removed
     int line;
-    int column;           // of the value's first character
+    int column;  // of the value's first character
 };
 
 struct Profile {

@@ -50,9 +50,10 @@ const Group kGroups[] = {
 
 const int32_t kDefaultWeaponTypes = 47;
 const int32_t kMinWeaponData = 69;
-const uint32_t kModelRecord = 40;   // bytes of a weapon model record
-const uint32_t kInfoRecord = 112;   // bytes of a weapon info record
-const uint64_t kLargeTable = 256u << 20;
+const uint32_t kModelRecord = 40;         // bytes of a weapon model record
+const uint32_t kInfoRecord = 112;         // bytes of a weapon info record
+const uint64_t kLargeTable = 256u << 20;  // warned about
+const uint64_t kHugeTable = 1u << 30;     // refused
 
 const char kIni[] = "tarquell.ini";
 
@@ -112,8 +113,7 @@ int KnownKey(const std::string& key)
     return -1;
 }
 
-void Warn(const ProfileEntry& e, const std::string& where, const std::string& text,
-          Findings& out)
+void Warn(const ProfileEntry& e, const std::string& where, const std::string& text, Findings& out)
 {
     Finding f = NewFinding(kWarning, text);
     f.file = kIni;
@@ -146,9 +146,10 @@ Settings LoadSettings(const std::string& folder)
 void CheckProfile(const Settings& s, Findings& out)
 {
     if (!s.profile.found) {
-        Finding f = NewFinding(kWarning, "every key has its default: 47 weapon types, every "
-                                         "switch off, the game's own weapon model and weapon "
-                                         "info tables");
+        Finding f = NewFinding(kWarning,
+                               "every key has its default: 47 weapon types, every "
+                               "switch off, the game's own weapon model and weapon "
+                               "info tables");
         f.file = kIni;
         f.where = "not found";
         AddFinding(out, f);
@@ -184,8 +185,7 @@ void CheckProfile(const Settings& s, Findings& out)
         const ProfileEntry* first = FindEntry(s.profile, kKeys[k].name);
         if (first != &e) {
             Warn(e, std::string(kKeys[k].name) + " given again",
-                 "only the first entry, on line " + std::to_string(first->line) + ", is read",
-                 out);
+                 "only the first entry, on line " + std::to_string(first->line) + ", is read", out);
             continue;
         }
         if (!IsPlainInt(e.value))
@@ -203,21 +203,48 @@ void CheckProfile(const Settings& s, Findings& out)
     }
 }
 
-void CheckTable(uint32_t count, uint32_t size, const char* name, Findings& out)
+bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size, const char* name,
+                Findings& out)
 {
+    const ProfileEntry* e = FindEntry(s.profile, kKeys[key].name);
+    auto place = [&](Finding& f) {
+        if (!e)
+            return;
+        f.file = kIni;
+        f.line = e->line;
+        f.column = e->column;
+        f.where =
+            std::string(kKeys[key].name) + " = " + std::to_string(s.value[key]) + ", " + f.where;
+    };
     const uint64_t bytes = static_cast<uint64_t>(count) * size;
     const std::string text = std::string("Not enough memory for the ") + name + " table.";
     if (bytes > 0xFFFFFFFFu) {
         Finding f = NewFinding(kError, text);
+        f.where = "the " + std::string(name) + " table";
         f.detail = std::to_string(count) + " elements of " + std::to_string(size) +
-                   " bytes do not fit in the memory of a 32-bit game";
+                   " bytes are more than a 32-bit game can address";
+        place(f);
         AddFinding(out, f);
-    } else if (bytes >= kLargeTable) {
-        Finding f = NewFinding(kWarning, "the " + std::string(name) + " table takes " + Mib(bytes) +
-                                ": a 32-bit game seldom has that much to spare, and then stops "
-                                "with \"" + text + "\"");
+        return false;
+    }
+    if (bytes >= kHugeTable) {
+        Finding f = NewFinding(kError, text);
+        f.where = "the " + std::string(name) + " table";
+        f.detail = "it takes " + Mib(bytes) + ": a 32-bit game has no free block of that size";
+        place(f);
+        AddFinding(out, f);
+        return false;
+    }
+    if (bytes >= kLargeTable) {
+        Finding f = NewFinding(kWarning,
+                               "the game may not have that much memory to spare, and "
+                               "then stops with \"" +
+                                   text + "\"");
+        f.where = "the " + std::string(name) + " table takes " + Mib(bytes);
+        place(f);
         AddFinding(out, f);
     }
+    return true;
 }
 
 void CheckWeaponModel(const Settings& s, Findings& out)
@@ -232,7 +259,7 @@ void CheckWeaponModel(const Settings& s, Findings& out)
                out);
         return;
     }
-    CheckTable(static_cast<uint32_t>(v), kModelRecord, "weapon model", out);
+    CheckTable(s, kWeaponModel, static_cast<uint32_t>(v), kModelRecord, "weapon model", out);
 }
 
 void CheckWeaponID(const Settings& s, Findings& out)
@@ -248,20 +275,21 @@ void CheckWeaponTables(const Settings& s, Findings& out)
 {
     const uint32_t n = static_cast<uint32_t>(s.n);
     // Steps 4 to 12 and 14, in their order.
-    const char* const bytes[] = {"fire type", "projectile type", "physics type",
-                                 "explosion type", "crosshair type"};
+    const char* const bytes[] = {"fire type", "projectile type", "physics type", "explosion type",
+                                 "crosshair type"};
     for (const char* name : bytes)
-        CheckTable(n, 1, name, out);
-    CheckTable(n, 4, "aiming zoom", out);
-    CheckTable(n, 4, "weapon name", out);
+        if (!CheckTable(s, kWeaponID, n, 1, name, out))
+            return;
+    if (CheckTable(s, kWeaponID, n, 4, "aiming zoom", out))
+        CheckTable(s, kWeaponID, n, 4, "weapon name", out);
 }
 
 void CheckSoundTables(const Settings& s, Findings& out)
 {
     const uint32_t n = static_cast<uint32_t>(s.n);
-    CheckTable(n, 1, "sound type", out);
-    CheckTable(n, 5 * 4, "sound parameter", out);
-    CheckTable(n, 3 * 4, "sound float", out);
+    if (CheckTable(s, kWeaponID, n, 1, "sound type", out) &&
+        CheckTable(s, kWeaponID, n, 5 * 4, "sound parameter", out))
+        CheckTable(s, kWeaponID, n, 3 * 4, "sound float", out);
 }
 
 namespace {
@@ -282,8 +310,10 @@ void WarnWeaponInfoReach(const Settings& s, Findings& out)
                std::to_string(needed);
     else if (v < needed)
         text = "weapon type " + std::to_string(s.n - 1) + " uses weapon info record " +
-               std::to_string(needed) + " (types above 46 are moved by 23 records), beyond "
-               "the table of WeaponData + 1 = " + std::to_string(static_cast<int64_t>(v) + 1) +
+               std::to_string(needed) +
+               " (types above 46 are moved by 23 records), beyond "
+               "the table of WeaponData + 1 = " +
+               std::to_string(static_cast<int64_t>(v) + 1) +
                " records; give WeaponData of at least " + std::to_string(needed);
     if (text.empty())
         return;
@@ -313,7 +343,7 @@ void CheckWeaponData(const Settings& s, Findings& out)
                out);
         return;
     }
-    CheckTable(static_cast<uint32_t>(v) + 1, kInfoRecord, "weapon info", out);
+    CheckTable(s, kWeaponData, static_cast<uint32_t>(v) + 1, kInfoRecord, "weapon info", out);
 }
 
 void PrintSettings(const Settings& s)
@@ -363,6 +393,7 @@ void PrintSettings(const Settings& s)
         printf("  %-8s %-30s %s\n", verdict, (std::string("\"") + g.label + "\"").c_str(),
                why.c_str());
     }
-    printf("An attempted group is still left out when the game asks about an unknown code\n"
-           "at its place and the answer is Yes (another game build).\n");
+    printf(
+        "An attempted group is still left out when the game asks about an unknown code\n"
+        "at its place and the answer is Yes (another game build).\n");
 }

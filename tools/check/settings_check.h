@@ -51,7 +51,10 @@ void CheckWeaponData(const Settings& s, Findings& out);
 // attempts and skips.
 void PrintSettings(const Settings& s);
 
-// "Not enough memory for the <name> table." unless a table of count elements
-// of size bytes fits the plug-in's 32-bit allocation; a warning when it is
-// large enough that the game may not have it to spare.
-void CheckTable(uint32_t count, uint32_t size, const char* name, Findings& out);
+// "Not enough memory for the <name> table." (and false) when a table of count
+// elements of size bytes cannot be had in a 32-bit game: beyond 32 bits, or
+// 1 GiB and more; a warning from 256 MiB, which the game may not have to
+// spare.
+// The finding is placed at the entry of key, the count that sizes the table.
+bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size, const char* name,
+                Findings& out);

@@ -48,8 +48,8 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Setti
     switch (e.kind) {
     case kSoundMissingEntry:
         f.where = Entry(e.entry) + ", its type digit";
-        f.detail = "expected a type digit 0 to 6, found the end of the file: " +
-                   CountsText(s, e.entry);
+        f.detail =
+            "expected a type digit 0 to 6, found the end of the file: " + CountsText(s, e.entry);
         break;
     case kSoundBadType:
         f.where = Entry(e.entry) + ", its type digit";
@@ -62,9 +62,11 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Setti
         break;
     case kSoundBadNumber:
         f.where = Entry(e.entry) + ", " + FieldName(digit, e.field, &expected);
-        f.detail = "expected " + expected + " that fits its field (whole numbers -2147483648 "
+        f.detail = "expected " + expected +
+                   " that fits its field (whole numbers -2147483648 "
                    "to 2147483647, decimal numbers within float range, at most 100 "
-                   "characters), found " + FoundAt(tf, e.line, e.column);
+                   "characters), found " +
+                   FoundAt(tf, e.line, e.column);
         break;
     case kSoundOk:
         break;
@@ -103,8 +105,8 @@ Layout ReadLayout(const std::string& path, const TextFile& tf)
 
 // Entries before n that are not one to a line, and (when all n were read)
 // entries after them.
-void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete,
-                const Settings& s, Findings& out)
+void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, const Settings& s,
+                Findings& out)
 {
     const int32_t read = static_cast<int32_t>(l.digitAt.size());
     // The first entry past n too: it may be the surplus of entry n - 1.
@@ -135,8 +137,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete,
     if (more) {
         first.file = kFile;
         if (more > 1)
-            first.text += " (" + std::to_string(more - 1) +
-                          " more entries are not one to a line)";
+            first.text += " (" + std::to_string(more - 1) + " more entries are not one to a line)";
         AddFinding(out, first);
     }
     if (complete && read > n) {
@@ -154,8 +155,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete,
 
 }  // namespace
 
-bool CheckSoundFile(const std::string& folder, const Settings& s, Findings& out,
-                    SoundTables* t)
+bool CheckSoundFile(const std::string& folder, const Settings& s, Findings& out, SoundTables* t)
 {
     const std::string path = InFolder(folder, kFile);
     const TextFile tf = LoadText(path);

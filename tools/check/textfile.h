@@ -9,8 +9,8 @@
 
 struct TextFile {
     bool found = false;
-    std::string text;                 // the characters that the reader gets
-    std::vector<size_t> lineStarts;   // offset of line 1, 2, ...
+    std::string text;                // the characters that the reader gets
+    std::vector<size_t> lineStarts;  // offset of line 1, 2, ...
 };
 
 // folder/name, with the separator of the platform.

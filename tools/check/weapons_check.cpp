@@ -13,19 +13,21 @@ namespace {
 
 const char kFile[] = "weapons.txt";
 
-const char* const kFieldNames[8] = {"",           "fire type",      "projectile type",
-                                    "physics type", "explosion type", "crosshair type",
-                                    "aiming zoom",  "name"};
+const char* const kFieldNames[8] = {"",
+                                    "fire type",
+                                    "projectile type",
+                                    "physics type",
+                                    "explosion type",
+                                    "crosshair type",
+                                    "aiming zoom",
+                                    "name"};
 
 std::string Record(int32_t i)
 {
     return "record " + std::to_string(i) + " (weapon type " + std::to_string(i) + ")";
 }
 
-std::string Field(int32_t k)
-{
-    return "field " + std::to_string(k) + ", " + kFieldNames[k];
-}
+std::string Field(int32_t k) { return "field " + std::to_string(k) + ", " + kFieldNames[k]; }
 
 std::string CountsText(const Settings& s, int32_t found)
 {
@@ -61,8 +63,7 @@ struct Tables {
     }
 };
 
-void ReportError(const TextFile& tf, const WeaponListResult& r, const Settings& s,
-                 Findings& out)
+void ReportError(const TextFile& tf, const WeaponListResult& r, const Settings& s, Findings& out)
 {
     Finding f = NewFinding(kError, "");
     f.file = kFile;
@@ -73,15 +74,14 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Settings& 
     case kListEnded:
         f.text = "number of \"weapons.txt\" lines not matched.";
         f.where = Record(r.record);
-        f.detail = "the file ends right after the name of record " +
-                   std::to_string(r.record - 1) + ": " + CountsText(s, r.record);
+        f.detail = "the file ends right after the name of record " + std::to_string(r.record - 1) +
+                   ": " + CountsText(s, r.record);
         break;
     case kListFormat:
         f.text = "\"weapons.txt\" format is not correct.";
         f.where = Record(r.record) + ", " + Field(r.field);
         if (r.field == 1 && atEnd) {
-            f.detail = "expected a record, found the end of the file: " +
-                       CountsText(s, r.record);
+            f.detail = "expected a record, found the end of the file: " + CountsText(s, r.record);
             break;
         }
         f.detail = std::string("expected ") +
@@ -92,8 +92,9 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Settings& 
         if (!atEnd && r.column > 1) {
             const char before = tf.text[OffsetOf(tf, r.line, r.column) - 1];
             if (before != ' ' && before != '\t')
-                f.detail += " (the field before it stops here: it holds a character that its "
-                            "kind of number does not take)";
+                f.detail +=
+                    " (the field before it stops here: it holds a character that its "
+                    "kind of number does not take)";
         }
         break;
     case kListNoMemory:
@@ -133,8 +134,8 @@ Layout ReadLayout(const std::string& path, const TextFile& tf)
     return l;
 }
 
-void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete,
-                const Settings& s, Findings& out)
+void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, const Settings& s,
+                Findings& out)
 {
     const int32_t read = static_cast<int32_t>(l.startAt.size());
     const int32_t inspected = read < n + 1 ? read : (complete ? n + 1 : n);
@@ -269,8 +270,7 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
 
 }  // namespace
 
-bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out,
-                     WeaponRows* rows)
+bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out, WeaponRows* rows)
 {
     const std::string path = InFolder(folder, kFile);
     const TextFile tf = LoadText(path);

@@ -20,8 +20,7 @@ struct WeaponRows {
 
 // Checks folder/weapons.txt for the N of the settings. Returns false when the
 // plug-in would stop on it.
-bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out,
-                     WeaponRows* rows);
+bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out, WeaponRows* rows);
 
 // Prints the records as a table.
 void PrintWeaponTable(const WeaponRows& r);

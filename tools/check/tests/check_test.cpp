@@ -11,8 +11,7 @@
 
 namespace {
 
-const char kThree[] =
-    "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n";
+const char kThree[] = "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n";
 const char kThreeSounds[] = "0\n0\n0\n";
 const char kWithSound[] = "WeaponID=3\r\nProxySound=1";
 
@@ -60,15 +59,18 @@ const std::string kLongNameFile =
 
 const Fault kFaults[] = {
     // weapons.txt, one kind of fault a row.
-    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 x 0 1 1.0 Carbine\n", nullptr},
+    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 x 0 1 1.0 Carbine\n",
+      nullptr},
      "\"weapons.txt\" format is not correct.",
      "weapons.txt:3:5: record 2 (weapon type 2), field 3, physics type",
      "expected a whole number such as 3, found \"x\""},
-    {{"WeaponID=3", "1.5 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n", nullptr},
+    {{"WeaponID=3", "1.5 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
+      nullptr},
      "\"weapons.txt\" format is not correct.",
      "weapons.txt:1:2: record 0 (weapon type 0), field 2, projectile type",
      "found \".5\" (the field before it stops here"},
-    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 wide Shotgun\n0 0 0 0 1 1.0 Carbine\n", nullptr},
+    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 wide Shotgun\n0 0 0 0 1 1.0 Carbine\n",
+      nullptr},
      "\"weapons.txt\" format is not correct.",
      "weapons.txt:2:11: record 1 (weapon type 1), field 6, aiming zoom",
      "expected a decimal number such as 1.0, found \"wide\""},
@@ -115,21 +117,28 @@ const Fault kFaults[] = {
      "number of \"weaponsound.txt\" lines not matched.",
      "weaponsound.txt:3:1: entry 2 (weapon type 2), its type digit",
      "found the end of the file: the file holds 2 entries"},
-    {{kWithSound, kThree, nullptr}, "\"weaponsound.txt\" not found.",
-     "weaponsound.txt: no such file in", "ProxySound is on"},
+    {{kWithSound, kThree, nullptr},
+     "\"weaponsound.txt\" not found.",
+     "weaponsound.txt: no such file in",
+     "ProxySound is on"},
 
     // tarquell.ini.
     {{"WeaponID=0", kThree, nullptr},
-     "WeaponID in \"tarquell.ini\" must be at least 1.", "tarquell.ini:2:10: WeaponID = 0", ""},
+     "WeaponID in \"tarquell.ini\" must be at least 1.",
+     "tarquell.ini:2:10: WeaponID = 0",
+     ""},
     {{"WeaponModel=-5", kThree, nullptr},
      "WeaponModel in \"tarquell.ini\" must be at least 1.",
-     "tarquell.ini:2:13: WeaponModel = -5", ""},
+     "tarquell.ini:2:13: WeaponModel = -5",
+     ""},
     {{"WeaponID=3\r\nWeaponData=68", kThree, nullptr},
      "WeaponData in \"tarquell.ini\" must be at least 69.",
-     "tarquell.ini:3:12: WeaponData = 68", "expected a count of at least 69"},
+     "tarquell.ini:3:12: WeaponData = 68",
+     "expected a count of at least 69"},
     {{"WeaponModel=2147483647", kThree, nullptr},
-     "Not enough memory for the weapon model table.", "",
-     "2147483647 elements of 40 bytes do not fit"},
+     "Not enough memory for the weapon model table.",
+     "tarquell.ini:2:13: WeaponModel = 2147483647, the weapon model table",
+     "2147483647 elements of 40 bytes are more than a 32-bit game can address"},
 };
 
 TEST(Checker, NamesThePluginsMessageAndThePlaceOfEachFault)
@@ -162,21 +171,28 @@ struct Warning {
 };
 
 const Warning kWarnings[] = {
-    {{"WeaponID=3", "0 0 0 7 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 7 1 1.0 Carbine\n", nullptr},
+    {{"WeaponID=3", "0 0 0 7 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 7 1 1.0 Carbine\n",
+      nullptr},
      "weapons.txt:1:7: record 0 (weapon type 0), field 4, explosion type",
      "explodes this one as type 0 (with ProxyExplodeType on); also in record 2"},
-    {{"WeaponID=3", "0 0 0 0 0 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n", nullptr},
+    {{"WeaponID=3", "0 0 0 0 0 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
+      nullptr},
      "weapons.txt:1:9: record 0 (weapon type 0), field 5, crosshair type",
      "the crosshair hooks tell apart types 1 to 5 only"},
-    {{"WeaponID=3", "300 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n", nullptr},
+    {{"WeaponID=3", "300 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
+      nullptr},
      "weapons.txt:1:1: record 0 (weapon type 0), field 1, fire type",
      "fire type 300 is stored as one byte: 44"},
-    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol 2\n0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n", nullptr},
+    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol 2\n0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
+      nullptr},
      "weapons.txt:1:22: record 1 (weapon type 1)",
      "it starts on the line where record 0 ends"},
-    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n"
-                    "0 0 0 0 1 1.0 Rifle\n", nullptr},
-     "weapons.txt:4:1: 1 record after the 3 that the plug-in reads", "the plug-in ignores them"},
+    {{"WeaponID=3",
+      "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n"
+      "0 0 0 0 1 1.0 Rifle\n",
+      nullptr},
+     "weapons.txt:4:1: 1 record after the 3 that the plug-in reads",
+     "the plug-in ignores them"},
     {{kWithSound, kThree, "0\n0\n0\n5\n6\t1\n"},
      "weaponsound.txt:4:1: 2 entries after the 3 that the plug-in reads",
      "the file holds 5 entries"},
@@ -184,17 +200,22 @@ const Warning kWarnings[] = {
      "weaponsound.txt:1:7: entry 1 (weapon type 1)",
      "its type digit stands on the line where entry 0 ends"},
     {{kWithSound, kThree, "1\t0.5\t1.0\t0.0\t11\t12\t0\t0\n0\n0\n0\n"},
-     "weaponsound.txt:1:1: entry 0 (weapon type 0)", "it takes its numbers from line 1 to line 2"},
+     "weaponsound.txt:1:1: entry 0 (weapon type 0)",
+     "it takes its numbers from line 1 to line 2"},
     {{"WeaponID=3\r\nProxySounds=1", kThree, nullptr},
-     "tarquell.ini:3:1: unknown key \"ProxySounds\"", "(did you mean ProxySound?)"},
+     "tarquell.ini:3:1: unknown key \"ProxySounds\"",
+     "(did you mean ProxySound?)"},
     {{"WeaponID=3\r\nProxyCrosshair=yes", kThree, nullptr},
-     "tarquell.ini:3:1: ProxyCrosshair = \"yes\"", "makes 0 of it (off)"},
+     "tarquell.ini:3:1: ProxyCrosshair = \"yes\"",
+     "makes 0 of it (off)"},
     {{"WeaponID=3\r\nWeaponID=4", kThree, nullptr},
-     "tarquell.ini:3:1: WeaponID given again", "only the first entry, on line 2, is read"},
+     "tarquell.ini:3:1: WeaponID given again",
+     "only the first entry, on line 2, is read"},
     {{"WeaponID=60\r\nWeaponData=70", kPlain60.c_str(), nullptr},
      "tarquell.ini:3:1: WeaponData = 70",
      "weapon type 59 uses weapon info record 82 (types above 46 are moved by 23 records)"},
-    {{nullptr, kPlain47.c_str(), nullptr}, "tarquell.ini: not found",
+    {{nullptr, kPlain47.c_str(), nullptr},
+     "tarquell.ini: not found",
      "every key has its default: 47 weapon types"},
 };
 
@@ -212,6 +233,30 @@ TEST(Checker, WarnsWhereFilesLoadButDoNotBehaveAsWritten)
         EXPECT_NE(std::string::npos, o.text.find(std::string("warning: ") + c.place + "\n"));
         EXPECT_NE(std::string::npos, o.text.find(c.text));
     }
+}
+
+// Count keys at hostile values: where the plug-in stops, the checker stops
+// with the same message first; where the plug-in loads, the checker passes.
+TEST(Checker, AgreesWithThePluginOnHostileCounts)
+{
+    for (const char* key : {"WeaponModel", "WeaponID", "WeaponData"})
+        for (const char* value : {"0", "-2", "-2147483648", "2147483647", "many", " 12abc"}) {
+            const std::string ini = std::string(key) + "=" + value;
+            const Files files = {ini.c_str(), kPlain47.c_str(), nullptr};
+            const sim::Report host = sim::RunHost(HostScenario(files));
+            const check::Output o = check::RunCheck(CheckFolder(files));
+            SCOPED_TRACE(ini + "\n" + o.text);
+            if (host.exitDuringLoad) {
+                ASSERT_EQ(1u, host.boxes.size()) << host.raw;
+                EXPECT_EQ(1, o.status);
+                EXPECT_NE(
+                    std::string::npos,
+                    o.text.find("Result: the plug-in stops with: " + host.boxes[0].text + " ("));
+            } else {
+                EXPECT_TRUE(host.loadReturned) << host.raw;
+                EXPECT_EQ(0, o.status);
+            }
+        }
 }
 
 TEST(Checker, ExitStatusTellsLoadsStopsAndUsageApart)
@@ -240,9 +285,9 @@ TEST(Checker, ExitStatusTellsLoadsStopsAndUsageApart)
 
 TEST(Checker, SettingsShowTheCountAndThePatchGroups)
 {
-    const check::Output o = check::RunCheck(
-        CheckFolder({"WeaponID=60\r\nProxyFireType=1\r\nProxyCrosshair=2", sim::PlainWeapons(60).c_str(),
-                     nullptr}));
+    const check::Output o =
+        check::RunCheck(CheckFolder({"WeaponID=60\r\nProxyFireType=1\r\nProxyCrosshair=2",
+                                     sim::PlainWeapons(60).c_str(), nullptr}));
     EXPECT_EQ(0, o.status) << o.text;
     for (const char* line : {
              "  WeaponID              60  N = 60 weapon types\n",
@@ -286,7 +331,8 @@ TEST(Checker, ExamplesLoadAndPass)
     bool seen[7] = {};
     const size_t table = o.text.find("weaponsound.txt, the 47 entries read:");
     ASSERT_NE(std::string::npos, table) << o.text;
-    for (size_t p = o.text.find('\n', table); p != std::string::npos; p = o.text.find('\n', p + 1)) {
+    for (size_t p = o.text.find('\n', table); p != std::string::npos;
+         p = o.text.find('\n', p + 1)) {
         int weapon, type;
         if (sscanf(o.text.c_str() + p + 1, "%d %d", &weapon, &type) == 2 && type >= 0 && type <= 6)
             seen[type] = true;

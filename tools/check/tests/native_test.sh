@@ -16,4 +16,4 @@ status=0
 [ "$status" -eq 1 ] || { echo "exit status $status, expected 1"; cat "$dir/out.txt"; exit 1; }
 grep -qF 'error: "weapons.txt" format is not correct.' "$dir/out.txt"
 grep -qF 'weapons.txt:2:5: record 1 (weapon type 1), field 3, physics type' "$dir/out.txt"
-echo "native checker: 2 passed, 0 failed"
+echo "native checker: as expected"
