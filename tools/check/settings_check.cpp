@@ -57,6 +57,12 @@ const uint64_t kHugeTable = 1u << 30;     // refused
 
 const char kIni[] = "tarquell.ini";
 
+#ifdef _WIN32
+const char kReaderMakes[] = "the game's settings reader makes ";
+#else
+const char kReaderMakes[] = "the game's settings reader decides; this native check makes ";
+#endif
+
 bool Given(const Settings& s, SettingKey k)
 {
     return kKeys[k].count ? s.value[k] != -1 : s.value[k] != 0;
@@ -190,7 +196,7 @@ void CheckProfile(const Settings& s, Findings& out)
         }
         if (!IsPlainInt(e.value))
             Warn(e, std::string(kKeys[k].name) + " = \"" + e.value + "\"",
-                 "not a plain decimal number: the game's settings reader makes " +
+                 std::string("not a plain decimal number: ") + kReaderMakes +
                      std::to_string(s.value[k]) + " of it" +
                      (kKeys[k].count ? "" : (s.value[k] ? " (on)" : " (off)")),
                  out);

@@ -319,6 +319,12 @@ TEST(Checker, ExamplesLoadAndPass)
     const sim::Report host = sim::RunHost(sc);
     EXPECT_TRUE(host.loadReturned) << host.raw;
     EXPECT_TRUE(host.boxes.empty()) << host.raw;
+    // The remarks of the settings file leave every key readable: each
+    // feature is written.
+    for (const char* label : {"WeaponModel", "ProxyFireType", "ProxyProjectType", "ProxyPhysicType",
+                              "ProxyExplodeType", "ProxyCrosshair - Firstperson", "ProxyAimingZoom",
+                              "ProxyName", "ProxySound", "WeaponData - Loop"})
+        EXPECT_FALSE(host.Under(label).empty()) << label;
 
     const check::Output o = check::RunCheck(ex, "--table {dir}");
     EXPECT_EQ(0, o.status) << o.text;
