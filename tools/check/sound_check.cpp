@@ -37,8 +37,35 @@ std::string CountsText(const Settings& s, int32_t found)
            " ask for " + std::to_string(s.n);
 }
 
-void ReportError(const TextFile& tf, const SoundError& e, int digit, const Settings& s,
-                 Findings& out)
+// Where each entry's type digit stands and where its last number ends, for
+// every entry that reads (also past N), by reading one entry at a time.
+struct Layout {
+    std::vector<size_t> digitAt, endAt;
+};
+
+// The usual ways in which entries shift, seen from an entry that fails on
+// failLine.
+std::string ShiftHint(const TextFile& tf, const Layout& l, int32_t entry, int failLine)
+{
+    if (entry < 1 || static_cast<size_t>(entry) > l.endAt.size())
+        return std::string();
+    const std::string before = std::to_string(entry - 1);
+    const int beforeDigit = LineOf(tf, l.digitAt[entry - 1]);
+    const int beforeEnd = LineOf(tf, l.endAt[entry - 1]);
+    const int digit = LineOf(tf, NextDigit(tf, l.endAt[entry - 1]));
+    if (beforeEnd > beforeDigit)
+        return "; entry " + before + " takes numbers from the line after its type digit: a " +
+               "number too few there?";
+    if (digit == beforeEnd)
+        return "; this entry's type digit stands on the line where entry " + before +
+               " ends: a number too many there?";
+    if (failLine > digit)
+        return "; this entry goes on past its line: a number too few in it?";
+    return std::string();
+}
+
+void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layout& l,
+                 const Settings& s, Findings& out)
 {
     Finding f = NewFinding(kError, SoundErrorText(e.kind));
     f.file = kFile;
@@ -71,15 +98,11 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Setti
     case kSoundOk:
         break;
     }
+    if (e.kind != kSoundMissingEntry)
+        f.detail += ShiftHint(tf, l, e.entry, e.line);
     f.excerpt = Excerpt(tf, e.line, e.column);
     AddFinding(out, f);
 }
-
-// Where each entry's type digit stands and where its last number ends, for
-// every entry that reads (also past N), by reading one entry at a time.
-struct Layout {
-    std::vector<size_t> digitAt, endAt;
-};
 
 Layout ReadLayout(const std::string& path, const TextFile& tf)
 {
@@ -184,7 +207,7 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, Findings& out,
     const Layout l = ReadLayout(path, tf);
     if (e.kind != kSoundOk) {
         t->rows = e.entry;
-        ReportError(tf, e, t->type[e.entry], s, out);
+        ReportError(tf, e, t->type[e.entry], l, s, out);
         WarnLayout(tf, l, e.entry, false, s, out);
         return false;
     }

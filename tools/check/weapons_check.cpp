@@ -38,6 +38,12 @@ std::string CountsText(const Settings& s, int32_t found)
            " ask for " + std::to_string(s.n);
 }
 
+// Where each record starts and ends, for every record that reads (also past
+// N), found by reading one record at a time.
+struct Layout {
+    std::vector<size_t> startAt, endAt;
+};
+
 // Owns the tables that the reader fills, and the names it allocates.
 struct Tables {
     WeaponRows rows;
@@ -63,7 +69,29 @@ struct Tables {
     }
 };
 
-void ReportError(const TextFile& tf, const WeaponListResult& r, const Settings& s, Findings& out)
+// The usual ways in which records shift, seen from a record that fails on
+// failLine.
+std::string ShiftHint(const TextFile& tf, const Layout& l, int32_t record, int failLine)
+{
+    if (record < 1 || static_cast<size_t>(record) > l.endAt.size())
+        return std::string();
+    const std::string before = std::to_string(record - 1);
+    const int beforeStart = LineOf(tf, l.startAt[record - 1]);
+    const int beforeEnd = LineOf(tf, l.endAt[record - 1]);
+    const int start = LineOf(tf, NextNonSpace(tf, l.endAt[record - 1]));
+    if (beforeEnd > beforeStart)
+        return "; record " + before + " takes fields from the line after its own: a field too " +
+               "few there?";
+    if (start == beforeEnd)
+        return "; this record starts on the line where record " + before +
+               " ends: a name with a blank in it, or a field too many there?";
+    if (failLine > start)
+        return "; this record goes on past its line: a field too few in it?";
+    return std::string();
+}
+
+void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l, const Settings& s,
+                 Findings& out)
 {
     Finding f = NewFinding(kError, "");
     f.file = kFile;
@@ -96,6 +124,7 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Settings& 
                     " (the field before it stops here: it holds a character that its "
                     "kind of number does not take)";
         }
+        f.detail += ShiftHint(tf, l, r.record, r.line);
         break;
     case kListNoMemory:
         f.text = "Not enough memory for the weapon names.";
@@ -107,12 +136,6 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Settings& 
     f.excerpt = Excerpt(tf, r.line, r.column);
     AddFinding(out, f);
 }
-
-// Where each record starts and ends, for every record that reads (also past
-// N), by reading one record at a time; and the stored values.
-struct Layout {
-    std::vector<size_t> startAt, endAt;
-};
 
 Layout ReadLayout(const std::string& path, const TextFile& tf)
 {
@@ -168,17 +191,27 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
             first.text += " (" + std::to_string(more - 1) + " more records are not one to a line)";
         AddFinding(out, first);
     }
-    if (complete && read > n) {
-        Finding f = NewFinding(kWarning, "");
-        f.file = kFile;
-        PlaceOf(tf, l.startAt[n], &f.line, &f.column);
+    if (!complete || n < 1 || read < n)
+        return;
+    const size_t tail = NextNonSpace(tf, l.endAt[n - 1]);
+    if (tail >= tf.text.size())
+        return;
+    Finding f = NewFinding(kWarning, "");
+    f.file = kFile;
+    PlaceOf(tf, tail, &f.line, &f.column);
+    if (read > n) {
         f.where = std::to_string(read - n) + (read - n == 1 ? " record" : " records") +
                   " after the " + std::to_string(n) + " that the plug-in reads";
         f.text = "the plug-in ignores them: " + CountsText(s, read) +
                  (s.value[kWeaponID] == -1 ? "; to use them, set WeaponID" : "");
-        f.excerpt = Excerpt(tf, f.line, f.column);
-        AddFinding(out, f);
+    } else {
+        f.where =
+            "text after record " + std::to_string(n - 1) + ", the last that the plug-in reads";
+        f.text = "the plug-in ignores it: it is not a record, and N = " + std::to_string(n) +
+                 " records have been read before it";
     }
+    f.excerpt = Excerpt(tf, f.line, f.column);
+    AddFinding(out, f);
 }
 
 // Values that load but that the hooks or the tables do not keep as written,
@@ -298,7 +331,7 @@ bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out
 
     const Layout l = ReadLayout(path, tf);
     if (r.status != kListRead)
-        ReportError(tf, r, s, out);
+        ReportError(tf, r, l, s, out);
     WarnLayout(tf, l, t.rows.rows, r.status == kListRead, s, out);
     WarnValues(tf, l, t.rows, s, out);
     *rows = t.rows;
