@@ -1,7 +1,9 @@
 # The two commands of the README, and the tasks around them.
 #   make run    set up if needed, build, load the plug-in into the simulated
 #               host with the files of examples/ and print the install report
-#   make test   set up if needed, build, run every test under Wine (ctest)
+#   make test   set up if needed, build, run every test under Wine (ctest),
+#               and build and test the checker natively
+#   make package  build dist/tarquell-<version>.zip for players and modders
 #   make fuzz   build the native fuzz targets of the two table readers and run
 #               each for FUZZ_SECONDS (default 300); any finding fails it
 
@@ -11,7 +13,7 @@ export WINEPREFIX ?= $(CURDIR)/build/wineprefix
 export WINEDEBUG ?= -all
 export WINEDLLOVERRIDES ?= mscoree,mshtml=
 
-.PHONY: all setup configure build run test fuzz clean
+.PHONY: all setup configure build run test native package fuzz clean
 
 all: build
 
@@ -30,8 +32,17 @@ build: configure
 run: build
 	@bash scripts/with-wine.sh bash scripts/run-example.sh
 
-test: build
+test: build native
 	@bash scripts/with-wine.sh ctest --preset mingw
+	ctest --preset native
+
+# The checker alone, built for this machine.
+native: setup
+	cmake --preset native >/dev/null
+	cmake --build --preset native
+
+package: build
+	@bash scripts/package.sh
 
 fuzz:
 	@bash scripts/fuzz.sh

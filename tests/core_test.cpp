@@ -123,3 +123,47 @@ TEST(Install, PickupLimitMismatchAsksAndHonoursTheAnswer)
 }
 
 }  // namespace
+
+namespace {
+
+// Thread attach, thread detach and process detach do nothing: the bytes stay
+// as the load left them and nothing is shown.
+TEST(Install, LaterNotificationsChangeNothing)
+{
+    Scenario sc;
+    sc.after = "thread\nrecheck\nunload\nrecheck";
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    EXPECT_TRUE(r.boxes.empty()) << r.raw;
+    EXPECT_NE(std::string::npos, r.raw.find("thread: joined")) << r.raw;
+    EXPECT_NE(std::string::npos, r.raw.find("unload: done")) << r.raw;
+    size_t first = r.raw.find("recheck: 0 bytes differ");
+    ASSERT_NE(std::string::npos, first) << r.raw;
+    EXPECT_NE(std::string::npos, r.raw.find("recheck: 0 bytes differ", first + 1)) << r.raw;
+}
+
+}  // namespace
+
+namespace {
+
+// The order of the first steps: the weapon model rows come before the
+// weapon list is looked for, and a No there ends the process before it.
+TEST(Install, WeaponModelRowsPrecedeTheWeaponList)
+{
+    Scenario sc;
+    sc.ini = Ini("WeaponModel=3");
+    sc.weapons = std::nullopt;
+    Report r = RunHost(sc);
+    ASSERT_EQ(1u, r.boxes.size()) << r.raw;
+    EXPECT_EQ("\"weapons.txt\" not found.", r.boxes[0].text);
+    EXPECT_EQ(2u, r.Under("WeaponModel").size()) << r.raw;
+
+    sc.before = "poke 0x4C64AF 0x00\nanswer no";
+    r = RunHost(sc);
+    ASSERT_EQ(1u, r.boxes.size()) << r.raw;
+    EXPECT_EQ(sim::Prompt(0x4C64AF, "WeaponModel"), r.boxes[0].text);
+    EXPECT_TRUE(r.exitDuringLoad);
+    EXPECT_TRUE(r.changes.empty()) << r.raw;
+}
+
+}  // namespace

@@ -37,6 +37,19 @@ bool OnlyUnguarded(const Report& r)
     return true;
 }
 
+// The supported build under every feature: no question, and every changed
+// byte lies in a span that the host's own table gives to some row.
+TEST(HostileSweep, SupportedBuildEveryChangeOwned)
+{
+    Scenario sc = EveryFeature();
+    sc.before.clear();
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    EXPECT_TRUE(r.boxes.empty()) << r.raw;
+    EXPECT_TRUE(r.Under("unowned").empty()) << r.raw;
+    EXPECT_LT(70u, r.changes.size()) << r.raw;
+}
+
 TEST(HostileSweep, AnotherBuildAnsweredYesThroughout)
 {
     Report r = RunHost(EveryFeature());
