@@ -20,9 +20,14 @@
 
 namespace {
 
-// Numbers after each type digit: floats, then ints.
-const int kFloats[10] = {0, 3, 2, 2, 1, 0, 0, 0, 0, 0};
-const int kInts[10] = {0, 5, 2, 2, 0, 0, 1, 0, 0, 0};
+// How many numbers of the kind ('f' or 'd') a sound type takes.
+int Fields(uint8_t type, char kind)
+{
+    int count = 0;
+    for (const char* p = kSoundFields[type]; *p; ++p)
+        count += *p == kind;
+    return count;
+}
 
 void Check(bool ok, const char* what)
 {
@@ -67,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(e.field == 0 && t >= 7 && t <= 9, "bad type that is a sound type");
             break;
         default:
-            Check(t <= 6 && e.field >= 1 && e.field <= kFloats[t] + kInts[t],
+            Check(t <= 6 && e.field >= 1 && e.field <= static_cast<int>(strlen(kSoundFields[t])),
                   "number error outside the entry's fields");
             break;
         }
@@ -77,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(t <= 6, "stored type beyond 6");
         for (int k = 0; k < 3; ++k) {
             Check(std::isfinite(flt[3 * i + k]), "float not finite");
-            Check(k < kFloats[t] || flt[3 * i + k] == 0.0f, "float the type does not take");
+            Check(k < Fields(t, 'f') || flt[3 * i + k] == 0.0f, "float the type does not take");
         }
-        for (int k = kInts[t]; k < 5; ++k)
+        for (int k = Fields(t, 'd'); k < 5; ++k)
             Check(param[5 * i + k] == 0, "int the type does not take");
     }
 
