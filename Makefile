@@ -2,6 +2,7 @@
 #   make run    set up if needed, build, load the plug-in into the simulated
 #               host with the files of examples/ and print the install report
 #   make test   set up if needed, build, run every test under Wine (ctest)
+#   make bench  build, then print hook, install-time and size figures (asserts nothing)
 
 SHELL := /bin/bash
 BUILD := build/mingw
@@ -9,7 +10,7 @@ export WINEPREFIX ?= $(CURDIR)/build/wineprefix
 export WINEDEBUG ?= -all
 export WINEDLLOVERRIDES ?= mscoree,mshtml=
 
-.PHONY: all setup configure build run test clean
+.PHONY: all setup configure build run test bench clean
 
 all: build
 
@@ -30,6 +31,9 @@ run: build
 
 test: build
 	@bash scripts/with-wine.sh ctest --preset mingw
+
+bench: build
+	@bash scripts/with-wine.sh bash scripts/bench.sh
 
 clean:
 	rm -rf build dist
