@@ -8,6 +8,7 @@
  *   answer yes|no ...        answers for Yes/No message boxes, in order
  *                            (Yes once the list is used up)
  *   poke ADDR BYTE ...       lay bytes before the load (another host build)
+ *   corrupt                  lay a wrong byte at every check address
  *   load PATH                load the plug-in and report
  *   mem32 ADDR VALUE ...     write dwords after the load (hook fixtures)
  *   mem8 ADDR BYTE ...       write bytes after the load
@@ -335,7 +336,9 @@ static void run_line(char* line)
     g_fixture.edx = regs[3]; g_fixture.esi = regs[4]; g_fixture.edi = regs[5];
     g_fixture.ebp = regs[6]; g_fixture.esp = entryEsp; g_fixture.site = site;
     g_fixture.trace = 1;
-    g_steps = 0;
+    /* The first trap follows RunSite's own jump to the site, which is not
+     * an instruction of the site: start one below zero. */
+    g_steps = (unsigned)-1;
     out("run 0x%08X\n", site);
     g_running = 1;
     RunSite();
@@ -413,6 +416,10 @@ static void statement(char* line)
             if (wide) { memcpy(H(addr), &v, 4); addr += 4; }
             else *H(addr++) = (unsigned char)v;
         }
+    } else if (!strcmp(verb, "corrupt")) {
+        unsigned i;
+        for (i = 0; i < g_hostRowCount; ++i)
+            if (g_hostRows[i].check) *H(g_hostRows[i].check) = (unsigned char)~g_hostRows[i].expect;
     } else if (!strcmp(verb, "load")) {
         char path[MAX_PATH];
         if (sscanf(args, "%259s", path) != 1) die("load needs a path");
