@@ -5,8 +5,15 @@
 ; side), which counts the pass and starts the next one. A pass that faults is
 ; sent to BenchAbort by the exception handler, with esp = g_benchSavedEsp.
 ;
-; g_bench: eax, ebx, ecx, edx, esi, edi, ebp, esp, site, passes, batches, out
-;          (dwords; out addresses batches dwords for the samples)
+; g_bench: eax, ebx, ecx, edx, esi, edi, ebp, esp, site, passes, batches, out,
+;          target (dwords; out addresses batches dwords for the samples)
+;
+; A site inside a host routine that its hook leaves through the routine's own
+; return is entered the way the host enters it, by a call: g_bench.site is
+; then BenchCallSite, which calls into the routine's frame (esp = g_bench.esp
+; + 4 after the call has pushed the return address, the saved register laid
+; below it) and jumps to g_bench.target; the routine's return lands on
+; BenchCallReturn.
 
 bits 32
 
@@ -15,6 +22,7 @@ bits 32
 %define B_PASSES  36
 %define B_BATCHES 40
 %define B_OUT     44
+%define B_TARGET  48
 
 section .bss
 t0:      resd 1
@@ -28,6 +36,8 @@ extern _g_benchSavedEsp
 global _BenchRun
 global _BenchBack
 global _BenchAbort
+global _BenchCallSite
+global _BenchCallReturn
 
 _BenchRun:
         pushad
@@ -70,6 +80,14 @@ _BenchBack:
         popfd
         popad
         ret
+
+_BenchCallSite:
+        call    BenchEnter
+_BenchCallReturn:
+        jmp     _BenchBack
+BenchEnter:
+        sub     esp, 4                  ; the value the routine saved on entry
+        jmp     [_g_bench + B_TARGET]
 
 _BenchAbort:
         mov     esp, [_g_benchSavedEsp]

@@ -2,14 +2,17 @@
  *
  * After the plug-in has been loaded with every feature on, each address where
  * a pass may end (the hooks' resume addresses and the return address laid for
- * the sound hook) gets a jump to a trampoline of the bench that records where
- * and with which esp the pass ended and goes on with the loop of
- * benchloop.asm. Host sound routines become stubs that count the call and
- * remove their arguments. A path is one row of g_paths: its splice site, where
- * it should end, its stack change and the fixture that sets registers and
- * host memory for one weapon type or index. Its bare round trip enters a jump
- * written by the bench at a spare address that leads straight to the same
- * resume address; hook and bare samples alternate within one run.
+ * the sound hook) gets a jump back into the loop of benchloop.asm; for the one
+ * pass that checks a path against its contract, the jump goes through a
+ * trampoline that records where and with which esp the pass ended. Host sound
+ * routines become stubs that count the call and remove their arguments.
+ *
+ * A path is one row of g_paths: its splice site, where it should end, its
+ * stack change and the fixture that sets registers and host memory for one
+ * weapon type or index. A path whose site holds no splice into the plug-in is
+ * reported as pending. Its bare round trip goes through the same site, whose
+ * splice the bench points straight at the resume address for the length of a
+ * bare run; hook and bare runs alternate.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,7 +25,6 @@
 
 /* Bench memory inside the array, above the host range. */
 #define TRAMPOLINES 0x00E00000u /* 32 bytes per resume address */
-#define BARE_SITES 0x00E10000u  /* 16 bytes per path */
 #define PLAYER 0x00F00000u      /* host object whose +0x5A0 holds the weapon type */
 #define TARGET 0x00F10000u      /* host object that first-person type 4 writes */
 #define SOUNDER 0x00F20000u     /* host object of the sound hook */
@@ -34,6 +36,7 @@
 struct Bench {
     DWORD eax, ebx, ecx, edx, esi, edi, ebp, esp, site, passes, batches;
     DWORD* out;
+    DWORD target;
 };
 struct Bench g_bench;
 DWORD g_benchSavedEsp;
@@ -42,6 +45,8 @@ DWORD g_routineCalls[16];
 void BenchRun(void);
 void BenchBack(void);
 void BenchAbort(void);
+void BenchCallSite(void);
+void BenchCallReturn(void);
 
 static volatile int g_running;
 static DWORD g_fault, g_faultAt;
@@ -107,6 +112,7 @@ struct Path {
     void (*fixture)(unsigned arg);
     unsigned arg;    /* weapon type (see benchfiles.c) or index */
     int routine;     /* sound: index in g_routines of the routine called, -1 none */
+    int called;      /* 1: the hook leaves through its host routine's return */
 };
 
 static const struct Path g_paths[] = {
@@ -133,15 +139,15 @@ static const struct Path g_paths[] = {
     {"first person type 5", 0x685B45, 0x685B92, -12, FixFirstPerson, 5, -1},
     {"first person other (0)", 0x685B45, 0x685B92, -12, FixFirstPerson, 0, -1},
     {"aiming zoom", 0x52162B, 0x521658, 0, FixZoom, 3, -1},
-    {"sound type 0", 0x504F93, SOUND_RET, 20, FixSound, 0, -1},
-    {"sound type 1", 0x504F93, SOUND_RET, 20, FixSound, 1, 0},
-    {"sound type 2 called", 0x504F93, SOUND_RET, 20, FixSound, 2, 1},
-    {"sound type 2 skipped", 0x504F93, SOUND_RET, 20, FixSoundGated, 2, -1},
-    {"sound type 3 called", 0x504F93, SOUND_RET, 20, FixSound, 3, 2},
-    {"sound type 3 skipped", 0x504F93, SOUND_RET, 20, FixSoundGated, 3, -1},
-    {"sound type 4", 0x504F93, SOUND_RET, 20, FixSound, 4, 3},
-    {"sound type 5", 0x504F93, SOUND_RET, 20, FixSound, 5, 4},
-    {"sound type 6", 0x504F93, SOUND_RET, 20, FixSound, 6, 5},
+    {"sound type 0", 0x504F93, SOUND_RET, 20, FixSound, 0, -1, 1},
+    {"sound type 1", 0x504F93, SOUND_RET, 20, FixSound, 1, 0, 1},
+    {"sound type 2 called", 0x504F93, SOUND_RET, 20, FixSound, 2, 1, 1},
+    {"sound type 2 skipped", 0x504F93, SOUND_RET, 20, FixSoundGated, 2, -1, 1},
+    {"sound type 3 called", 0x504F93, SOUND_RET, 20, FixSound, 3, 2, 1},
+    {"sound type 3 skipped", 0x504F93, SOUND_RET, 20, FixSoundGated, 3, -1, 1},
+    {"sound type 4", 0x504F93, SOUND_RET, 20, FixSound, 4, 3, 1},
+    {"sound type 5", 0x504F93, SOUND_RET, 20, FixSound, 5, 4, 1},
+    {"sound type 6", 0x504F93, SOUND_RET, 20, FixSound, 6, 5, 1},
     {"index A above 46 (47)", 0x5BE75A, 0x5BE760, -4, FixIndexAB, 47, -1},
     {"index A below 46 (5)", 0x5BE75A, 0x5BE760, -4, FixIndexAB, 5, -1},
     {"index B above 46 (47)", 0x5BE9B5, 0x5BE9BA, 0, FixIndexAB, 47, -1},
@@ -151,30 +157,37 @@ static const struct Path g_paths[] = {
 };
 #define PATHS (sizeof g_paths / sizeof g_paths[0])
 
-/* ---- laying the resume trampolines and routine stubs ---- */
+/* ---- laying the resume jumps and routine stubs ---- */
 
-static unsigned g_trampolineCount;
+/* Every address where a pass may end: the hooks' resume addresses and the
+ * return address of the sound hook's host routine. */
+static unsigned ResumeAt(unsigned i) { return i < g_resumeCount ? g_resumeAddrs[i] : SOUND_RET; }
+#define RESUMES (g_resumeCount + 1)
 
-/* At `at`: jmp to a trampoline that stores the resume address and esp and
- * jumps to BenchBack. */
-static void LayResume(unsigned at)
-{
-    unsigned t = TRAMPOLINES + 32 * g_trampolineCount++;
-    unsigned char* p = HOSTMEM(t);
-    p[0] = 0xC7; p[1] = 0x05; /* mov dword [g_lastResume], at */
-    memcpy(p + 2, &(DWORD){(DWORD)(uintptr_t)&g_lastResume}, 4);
-    memcpy(p + 6, &(DWORD){at}, 4);
-    p[10] = 0x89; p[11] = 0x25; /* mov [g_lastEsp], esp */
-    memcpy(p + 12, &(DWORD){(DWORD)(uintptr_t)&g_lastEsp}, 4);
-    PutJump(t + 16, (unsigned)(uintptr_t)BenchBack);
-    PutJump(at, t);
-}
-
-static void LayStubs(void)
+/* While checking a path, each resume address jumps to a trampoline of its own
+ * that stores the address and esp before it goes on with BenchBack; while
+ * timing, it jumps to BenchBack directly. */
+static void LayResumes(int record)
 {
     unsigned i;
-    for (i = 0; i < g_resumeCount; ++i) LayResume(g_resumeAddrs[i]);
-    LayResume(SOUND_RET);
+    for (i = 0; i < RESUMES; ++i) {
+        unsigned at = ResumeAt(i), t = TRAMPOLINES + 32 * i;
+        unsigned char* p = HOSTMEM(t);
+        p[0] = 0xC7; p[1] = 0x05; /* mov dword [g_lastResume], at */
+        memcpy(p + 2, &(DWORD){(DWORD)(uintptr_t)&g_lastResume}, 4);
+        memcpy(p + 6, &(DWORD){at}, 4);
+        p[10] = 0x89; p[11] = 0x25; /* mov [g_lastEsp], esp */
+        memcpy(p + 12, &(DWORD){(DWORD)(uintptr_t)&g_lastEsp}, 4);
+        PutJump(t + 16, (unsigned)(uintptr_t)BenchBack);
+        PutJump(at, record ? t : (unsigned)(uintptr_t)BenchBack);
+    }
+    FlushInstructionCache(GetCurrentProcess(), NULL, 0);
+}
+
+/* Host sound routines: count the call, remove the arguments, return. */
+static void LayRoutines(void)
+{
+    unsigned i;
     for (i = 0; i < g_routineCount && i < 16; ++i) {
         unsigned char* p = HOSTMEM(g_routines[i].addr);
         DWORD counter = (DWORD)(uintptr_t)&g_routineCalls[i];
@@ -278,42 +291,71 @@ static void Check(const struct Path* p, char* note, size_t size, DWORD* resumed)
 
 enum { ROUNDS = 25, PER_ROUND = 40, SAMPLES = ROUNDS * PER_ROUND };
 
-static void BenchPath(unsigned k, const struct Path* p, HMODULE module, unsigned passes)
+/* A timed run of the path: entered by a jump, or by a call when its hook
+ * leaves through the host routine's return. */
+static int RunPath(const struct Path* p, DWORD* out)
+{
+    int ok;
+    if (!p->called) return Run(p->site, g_bench.passes, PER_ROUND, out);
+    g_bench.esp = STACK_TOP + 8;
+    g_bench.target = p->site;
+    ok = Run((DWORD)(uintptr_t)BenchCallSite, g_bench.passes, PER_ROUND, out);
+    g_bench.esp = STACK_TOP;
+    return ok;
+}
+
+/* The bare round trip: the site's own splice, pointed by the bench straight at
+ * the resume address (for a called path, the caller's return address) for
+ * the length of one run, then put back. */
+static int RunBare(const struct Path* p, unsigned to, DWORD* out)
+{
+    unsigned char splice[5];
+    int ok;
+    memcpy(splice, HOSTMEM(p->site), 5);
+    PutJump(p->site, p->called ? (unsigned)(uintptr_t)BenchCallReturn : to);
+    FlushInstructionCache(GetCurrentProcess(), HOSTMEM(p->site), 5);
+    ok = RunPath(p, out);
+    memcpy(HOSTMEM(p->site), splice, 5);
+    FlushInstructionCache(GetCurrentProcess(), HOSTMEM(p->site), 5);
+    return ok;
+}
+
+static void BenchPath(const struct Path* p, HMODULE module, unsigned passes)
 {
     static DWORD hook[SAMPLES], bare[SAMPLES];
     char note[96];
-    DWORD resumed, to, bareSite = BARE_SITES + 16 * k;
+    DWORD resumed, to;
     unsigned r;
     double h, b;
 
     if (!HookAt(p->site, module)) {
-        printf("%-32s 0x%06X  %9s %9s %7s  %-6s %s\n", p->label, p->site, "-", "-", "-", "-",
+        printf("%-32s %7s %7s %7s %7s  %-6s %s\n", p->label, "-", "-", "-", "-", "-",
                "pending: no splice into the plug-in");
         return;
     }
+    LayResumes(1);
     Check(p, note, sizeof note, &resumed);
+    LayResumes(0);
     to = p->resume ? p->resume : resumed;
     if (!resumed || !to) {
-        printf("%-32s 0x%06X  %9s %9s %7s  %-6s %s\n", p->label, p->site, "-", "-", "-", "-", note);
+        printf("%-32s %7s %7s %7s %7s  %-6s %s\n", p->label, "-", "-", "-", "-", "-", note);
         return;
     }
-    PutJump(bareSite, to);
-    FlushInstructionCache(GetCurrentProcess(), NULL, 0);
     SetUp(p);
-    Run(p->site, passes, PER_ROUND, hook); /* warm up */
-    Run(bareSite, passes, PER_ROUND, bare);
+    g_bench.passes = passes;
+    RunPath(p, hook); /* warm up */
+    RunBare(p, to, bare);
     for (r = 0; r < ROUNDS; ++r) {
         SetUp(p);
-        if (!Run(p->site, passes, PER_ROUND, hook + r * PER_ROUND) ||
-            !Run(bareSite, passes, PER_ROUND, bare + r * PER_ROUND)) {
-            printf("%-32s 0x%06X  fault 0x%08lX at 0x%08lX while timing\n", p->label, p->site,
+        if (!RunPath(p, hook + r * PER_ROUND) || !RunBare(p, to, bare + r * PER_ROUND)) {
+            printf("%-32s fault 0x%08lX at 0x%08lX while timing\n", p->label,
                    (unsigned long)g_fault, (unsigned long)g_faultAt);
             return;
         }
     }
     h = Median(hook, SAMPLES, passes);
     b = Median(bare, SAMPLES, passes);
-    printf("%-32s 0x%06X  %9.1f %9.1f %6.2fx  %-6s %s\n", p->label, p->site, h, b, h / b,
+    printf("%-32s %7.1f %7.1f %+7.1f %6.2fx  %-6s %s\n", p->label, h, b, h - b, h / b,
            h / b <= 1.2 ? "within" : "over", note);
     fflush(stdout);
 }
@@ -332,14 +374,17 @@ int RunHookBench(unsigned passes)
         printf("bench: error: cannot load tarquell.asi (error %lu)\n", (unsigned long)GetLastError());
         return 3;
     }
-    LayStubs();
+    LayRoutines();
     AddVectoredExceptionHandler(1, OnException);
 
-    printf("Hook paths: cycles per pass (median of %u samples of %u passes, rdtsc)\n", SAMPLES, passes);
-    printf("bare = a jump splice of the bench's own straight to the same resume address\n");
-    printf("%-32s %-8s  %9s %9s %7s  %-6s %s\n", "path", "site", "hook", "bare", "ratio", "<=1.2x",
+    printf("Time stamp counter ticks per pass, median of %u samples of %u passes each. A pass\n"
+           "loads the fixture registers and esp, jumps to the site and comes back by a jump at\n"
+           "the resume address. bare: the same site spliced by the bench straight to the resume\n"
+           "address. check: one pass against the contract (resume address, stack, routine call).\n",
+           SAMPLES, passes);
+    printf("%-32s %7s %7s %7s %7s  %-6s %s\n", "path", "hook", "bare", "added", "ratio", "goal",
            "check");
-    for (k = 0; k < PATHS; ++k) BenchPath(k, &g_paths[k], module, passes);
+    for (k = 0; k < PATHS; ++k) BenchPath(&g_paths[k], module, passes);
     if (g_boxes) printf("bench: the plug-in showed %d message box(es) while loading\n", g_boxes);
     fflush(stdout);
     return 0;
