@@ -1,4 +1,47 @@
-#include "core/install.h"
+#include <stdio.h>
 
-// Step 16: the ProxySound block.
-void InstallSoundBlock(InstallState&) {}
+#include "core/fatal.h"
+#include "core/install.h"
+#include "core/patch.h"
+#include "core/settings.h"
+#include "sound/sound.h"
+#include "sound/soundfile.h"
+
+extern "C" {
+uint8_t* pSoundType;
+int32_t* pSoundParam;
+float* pSoundFloat;
+int32_t iSoundCount;
+}
+
+// Step 16: the ProxySound block. The row's check comes before the file is
+// opened and its splice after, so that a missing file leaves the host as it
+// was.
+void InstallSoundBlock(InstallState& s)
+{
+    const PatchRow row = {0x504F93, 0x83, false, "ProxySound",
+                          {{kJump, 0x504F93, 5, reinterpret_cast<const void*>(&SoundHook)}}};
+
+    if (ReadSwitch(s.cPath, "ProxySound") == 0)
+        return;
+    if (!CheckCode(row.check, row.expect, row.label, row.quiet))
+        return;
+    FILE* fSound = fopen("weaponsound.txt", "r");
+    if (!fSound)
+        FatalMessage("\"weaponsound.txt\" not found.");
+
+    PatchRow splice = row;
+    splice.check = 0;  // checked above
+    ApplyRow(splice);
+
+    const uint32_t n = static_cast<uint32_t>(s.iLimit);
+    pSoundType = static_cast<uint8_t*>(AllocTable(n, 1, "sound type"));
+    pSoundParam = static_cast<int32_t*>(AllocTable(n, 5 * 4, "sound parameter"));
+    pSoundFloat = static_cast<float*>(AllocTable(n, 3 * 4, "sound float"));
+
+    const SoundError e = ReadSoundFile(fSound, s.iLimit, pSoundType, pSoundParam, pSoundFloat);
+    if (e.kind != kSoundOk)
+        FatalMessage(SoundErrorText(e.kind));
+    fclose(fSound);
+    iSoundCount = s.iLimit;
+}

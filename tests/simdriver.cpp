@@ -321,6 +321,11 @@ Report RunHost(const Scenario& sc)
     WriteFile(dir + "\\script.txt",
               sc.before + "\nload " + dir + "\\tarquell.asi\n" + sc.after + "\n");
 
+    std::vector<HANDLE> locks;
+    for (const std::string& name : sc.locked)
+        locks.push_back(CreateFileA((data + "\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+
     Report r;
     const std::string outPath = dir + "\\report.txt";
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
@@ -352,6 +357,10 @@ Report RunHost(const Scenario& sc)
     r.processExit = static_cast<int>(code);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
+
+    for (HANDLE h : locks)
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
 
     r.raw = ReadFile(outPath);
     Parse(r);

@@ -80,6 +80,7 @@ struct Scenario {
     std::string before;                              // statements before the load
     std::string after;                               // statements after the load
     std::string dataDir;                             // current directory below the game folder ("" = same)
+    std::vector<std::string> locked;                 // data files held open without sharing during the run
 };
 
 // Runs the scenario in a fresh game folder and parses the report.

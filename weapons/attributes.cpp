@@ -1,13 +1,131 @@
-#include "core/install.h"
+// Steps 4 to 12 and 15 of the install sequence: the attribute tables, the
+// groups that hand their addresses to the host, and the splices into the hooks
+// that read them. The tables are allocated whatever the settings say; each
+// group or splice runs only when its switch is set, and then only when its
+// check byte matches.
+#include "weapons/attributes.h"
 
-// Steps 4 to 12 and 15: attribute tables, their redirection groups and splices.
-void InstallFireTypeGroup(InstallState&) {}
-void InstallProjectTypeGroup(InstallState&) {}
-void InstallPhysicTypeGroup(InstallState&) {}
-void InstallExplodeTypeSplice(InstallState&) {}
-void InstallShotgunSplice(InstallState&) {}
-void InstallCrosshairSplices(InstallState&) {}
-void InstallFirstPersonSplice(InstallState&) {}
-void InstallRocketSplice(InstallState&) {}
-void InstallAimingZoomSplice(InstallState&) {}
-void InstallNameGroup(InstallState&) {}
+#include "core/install.h"
+#include "core/patch.h"
+#include "core/settings.h"
+
+extern "C" {
+uint8_t* pFireType;
+uint8_t* pProjectType;
+uint8_t* pPhysicType;
+uint8_t* pExplodeType;
+uint8_t* pCrosshairType;
+float* pAimingZoom;
+uint32_t iWeaponTypes;
+}
+
+namespace {
+
+const uint8_t cZero = 0x00;
+
+// Attribute table redirections. Rows 1 to 3; row 4 ("ProxyName") needs the
+// name table and N - 1 and is built in its step below.
+const PatchRow kRedirectionRows[] = {
+    {0x47424A, 0xC7, false, "ProxyFireType",
+     {{kNop, 0x74245E, 6, nullptr}, {kNop, 0x742469, 6, nullptr}, {kWrite, 0x742472, 4, &pFireType}}},
+    {0x737CE0, 0xB6, false, "ProxyProjectType",
+     {{kWrite, 0x737CBC, 1, &cZero}, {kNop, 0x737CD9, 6, nullptr}, {kWrite, 0x737CE2, 4, &pProjectType}}},
+    {0x7383A8, 0xB6, false, "ProxyPhysicType",
+     {{kWrite, 0x73839D, 1, &cZero}, {kNop, 0x7383A1, 6, nullptr}, {kWrite, 0x7383AA, 4, &pPhysicType}}},
+};
+
+// Fire and explosion splices.
+const PatchRow kFireExplodeRows[] = {
+    {0x7388F8, 0x83, false, "ProxyExplodeType", {{kJump, 0x7388F8, 5, ExplodeTypeHook}}},
+    {0x73FC4E, 0x8B, false, "ProxyFireType - Shotgun", {{kJump, 0x73FC4E, 5, ShotgunFireHook}}},
+    {0x741386, 0x84, false, "ProxyFireType - Rocket", {{kJump, 0x741385, 5, RocketFireHook}}},
+};
+
+// Crosshair and aiming zoom splices.
+const PatchRow kCrosshairZoomRows[] = {
+    {0x58E1A7, 0x8B, false, "ProxyCrosshair - Normal", {{kJump, 0x58E1A7, 5, CrosshairNormalHook}}},
+    {0x58E6F9, 0x8B, false, "ProxyCrosshair - Sniper", {{kJump, 0x58E6F9, 5, CrosshairSniperHook}}},
+    {0x58E6D1, 0x8B, false, "ProxyCrosshair - Camera", {{kJump, 0x58E6D1, 5, CrosshairCameraHook}}},
+    {0x685B45, 0x8B, false, "ProxyCrosshair - Firstperson", {{kJump, 0x685B45, 5, CrosshairFirstPersonHook}}},
+    {0x52162B, 0x83, false, "ProxyAimingZoom", {{kJump, 0x52162B, 5, AimingZoomHook}}},
+};
+
+uint8_t* ByteTable(const InstallState& s, const char* name)
+{
+    return static_cast<uint8_t*>(AllocTable(static_cast<uint32_t>(s.iLimit), 1, name));
+}
+
+}  // namespace
+
+void InstallFireTypeGroup(InstallState& s)  // step 4
+{
+    iWeaponTypes = static_cast<uint32_t>(s.iLimit);
+    pFireType = ByteTable(s, "fire type");
+    if (ReadSwitch(s.cPath, "ProxyFireType"))
+        ApplyRow(kRedirectionRows[0]);
+}
+
+void InstallProjectTypeGroup(InstallState& s)  // step 5
+{
+    pProjectType = ByteTable(s, "projectile type");
+    if (ReadSwitch(s.cPath, "ProxyProjectType"))
+        ApplyRow(kRedirectionRows[1]);
+}
+
+void InstallPhysicTypeGroup(InstallState& s)  // step 6
+{
+    pPhysicType = ByteTable(s, "physics type");
+    if (ReadSwitch(s.cPath, "ProxyPhysicType"))
+        ApplyRow(kRedirectionRows[2]);
+}
+
+void InstallExplodeTypeSplice(InstallState& s)  // step 7
+{
+    pExplodeType = ByteTable(s, "explosion type");
+    if (ReadSwitch(s.cPath, "ProxyExplodeType"))
+        ApplyRow(kFireExplodeRows[0]);
+}
+
+void InstallShotgunSplice(InstallState& s)  // step 8
+{
+    if (ReadSwitch(s.cPath, "ProxyFireType"))
+        ApplyRow(kFireExplodeRows[1]);
+}
+
+void InstallCrosshairSplices(InstallState& s)  // step 9: Normal, Sniper, Camera
+{
+    pCrosshairType = ByteTable(s, "crosshair type");
+    if (ReadSwitch(s.cPath, "ProxyCrosshair"))
+        ApplyRows(kCrosshairZoomRows, 3);
+}
+
+void InstallFirstPersonSplice(InstallState& s)  // step 10
+{
+    if (ReadSwitch(s.cPath, "ProxyCrosshair"))
+        ApplyRow(kCrosshairZoomRows[3]);
+}
+
+void InstallRocketSplice(InstallState& s)  // step 11
+{
+    if (ReadSwitch(s.cPath, "ProxyFireType"))
+        ApplyRow(kFireExplodeRows[2]);
+}
+
+void InstallAimingZoomSplice(InstallState& s)  // step 12
+{
+    pAimingZoom = static_cast<float*>(
+        AllocTable(static_cast<uint32_t>(s.iLimit), sizeof(float), "aiming zoom"));
+    if (ReadSwitch(s.cPath, "ProxyAimingZoom"))
+        ApplyRow(kCrosshairZoomRows[4]);
+}
+
+void InstallNameGroup(InstallState& s)  // step 15
+{
+    if (!s.bWeaponID)
+        return;
+    // The host's highest weapon type: the low 8 bits of N - 1.
+    const uint8_t cLimit = static_cast<uint8_t>(static_cast<uint32_t>(s.iLimit) - 1);
+    const PatchRow row = {0x743D20, 0x8B, false, "ProxyName",
+                          {{kWrite, 0x743D23, 4, &s.ppName}, {kWrite, 0x743D38, 1, &cLimit}}};
+    ApplyRow(row);
+}

@@ -1,10 +1,30 @@
+// Step 14: the name table, the reading of "weapons.txt" into the attribute
+// tables, and the two fatal messages of the file.
 #include <stdio.h>
 
+#include "core/fatal.h"
 #include "core/install.h"
+#include "weapons/attributes.h"
+#include "weapons/weaponlist.h"
 
-// Step 14: read the weapon list and close it.
 void ReadWeaponListStep(InstallState& s)
 {
+    const uint32_t n = static_cast<uint32_t>(s.iLimit);
+    s.ppName = static_cast<char**>(AllocTable(n, sizeof(char*), "weapon name"));
+
+    const WeaponTables t = {pFireType,      pProjectType, pPhysicType, pExplodeType,
+                            pCrosshairType, pAimingZoom,  s.ppName};
+    const WeaponListResult r = ReadWeaponList(s.fWeapons, s.iLimit, t);
+    switch (r.status) {
+    case kListRead:
+        break;
+    case kListEnded:
+        FatalMessage("number of \"weapons.txt\" lines not matched.");
+    case kListFormat:
+        FatalMessage("\"weapons.txt\" format is not correct.");
+    case kListNoMemory:
+        FatalMessage("Not enough memory for the weapon names.");
+    }
     fclose(s.fWeapons);
     s.fWeapons = nullptr;
 }
