@@ -13,11 +13,12 @@ build="$root/build/mingw"
 work="$root/build/bench"
 exe="$build/tools/bench/bench.exe"
 empty="$build/tools/bench/empty.dll"
+warm="$build/tools/bench/warm.dll"
 asi="$build/tarquell.asi"
 runs="${BENCH_RUNS:-11}"
 passes="${BENCH_PASSES:-100}"
 
-for f in "$exe" "$empty" "$asi"; do
+for f in "$exe" "$empty" "$warm" "$asi"; do
     [ -f "$f" ] || { echo "bench: $f is missing; build first (make bench builds)"; exit 1; }
 done
 
@@ -27,8 +28,7 @@ folder() {
     local dir="$work/$1" count="$2"
     shift 2
     rm -rf "$dir" && mkdir -p "$dir"
-    cp "$exe" "$asi" "$empty" "$dir/"
-    cp "$empty" "$dir/warm.dll"
+    cp "$exe" "$asi" "$empty" "$warm" "$dir/"
     { echo "[TARQUELL]"; for kv in "$@"; do echo "$kv"; done; } >"$dir/tarquell.ini"
     (cd "$dir" && wine bench.exe files "$count" </dev/null)
 }
@@ -40,14 +40,17 @@ every() {
          ProxyExplodeType=1 ProxyCrosshair=1 ProxyAimingZoom=1 ProxySound=1 WeaponData="$data"
 }
 
-echo "== 1. Hook paths (goal: every path within 1.2x of the bare round trip)"
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) before the run"
+echo
+echo "== 1. Hook paths, plug-in loaded with every feature on at N = 47 (goal: within 1.2x of the bare trip)"
 # shellcheck disable=SC2046
 folder hooks 47 $(every 47)
 (cd "$work/hooks" && wine bench.exe hooks "$passes" </dev/null)
 echo
 
-echo "== 2. Install time: LoadLibraryA(tarquell.asi) minus LoadLibraryA(empty.dll), median of $runs processes"
-printf '%-22s %12s %12s %12s %10s  %s\n' configuration "install us" "plugin us" "empty us" goal check
+echo "== 2. Install time: LoadLibraryA(tarquell.asi) minus LoadLibraryA(empty.dll) in one process,"
+echo "      median of $runs processes (fastest beside it); wall time, so other load on the machine counts"
+printf '%-22s %11s %11s %11s %11s %10s  %s\n' configuration "install us" "(fastest)" "plugin us" "empty us" goal check
 install_row() {
     local name="$1" goal="$2" dir="$work/$1" out i
     out="$dir/runs.txt"
@@ -69,11 +72,11 @@ install_row() {
         /./ { other = other " [" $0 "]" }
         END {
             g = goal == "-" ? "-" : "< " goal " ms"
-            if (!n) { printf "%-22s %12s %12s %12s %10s  no run finished:%s\n", name, "-", "-", "-", g, other; exit }
-            i = med(inst, n); p = med(plug, n); e = med(emp, n)
+            if (!n) { printf "%-22s %11s %11s %11s %11s %10s  no run finished:%s\n", name, "-", "-", "-", "-", g, other; exit }
+            i = med(inst, n); p = med(plug, n); e = med(emp, n); fastest = inst[1]
             verdict = goal == "-" ? "" : (i < goal * 1000 ? "within, " : "over, ")
-            printf "%-22s %12.1f %12.1f %12.1f %10s  %s%d runs, %d host bytes changed%s\n", name, i, p, e, g,
-                   verdict, n, changed, (boxes ? ", MESSAGE BOXES SHOWN" : "")
+            printf "%-22s %11.1f %11.1f %11.1f %11.1f %10s  %s%d runs, %d host bytes changed%s\n", name, i, fastest,
+                   p, e, g, verdict, n, changed, (boxes ? ", MESSAGE BOXES SHOWN" : "")
         }' "$out"
 }
 folder install-defaults 47
