@@ -123,3 +123,23 @@ TEST(Install, PickupLimitMismatchAsksAndHonoursTheAnswer)
 }
 
 }  // namespace
+
+namespace {
+
+// Thread attach, thread detach and process detach do nothing: the bytes stay
+// as the load left them and nothing is shown.
+TEST(Install, LaterNotificationsChangeNothing)
+{
+    Scenario sc;
+    sc.after = "thread\nrecheck\nunload\nrecheck";
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    EXPECT_TRUE(r.boxes.empty()) << r.raw;
+    EXPECT_NE(std::string::npos, r.raw.find("thread: joined")) << r.raw;
+    EXPECT_NE(std::string::npos, r.raw.find("unload: done")) << r.raw;
+    size_t first = r.raw.find("recheck: 0 bytes differ");
+    ASSERT_NE(std::string::npos, first) << r.raw;
+    EXPECT_NE(std::string::npos, r.raw.find("recheck: 0 bytes differ", first + 1)) << r.raw;
+}
+
+}  // namespace

@@ -37,6 +37,19 @@ bool OnlyUnguarded(const Report& r)
     return true;
 }
 
+// The supported build under every feature: no question, and every changed
+// byte lies in a span that the host's own table gives to some row.
+TEST(HostileSweep, SupportedBuildEveryChangeOwned)
+{
+    Scenario sc = EveryFeature();
+    sc.before.clear();
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    EXPECT_TRUE(r.boxes.empty()) << r.raw;
+    EXPECT_TRUE(r.Under("unowned").empty()) << r.raw;
+    EXPECT_LT(70u, r.changes.size()) << r.raw;
+}
+
 TEST(HostileSweep, AnotherBuildAnsweredYesThroughout)
 {
     Report r = RunHost(EveryFeature());
@@ -179,9 +192,12 @@ TEST(HostileSweep, HostileDataFiles)
         EXPECT_EQ(0u, r.boxes[0].style);
         if (c.message)
             EXPECT_EQ(c.message, r.boxes[0].text);
-        EXPECT_TRUE(r.Under("ProxyName").empty()) << r.raw;
-        if (r.boxes[0].text.find("weaponsound") == std::string::npos)
+        // A bad list stops before the names reach the host and before the
+        // sound block; a bad sound file after both.
+        if (r.boxes[0].text.find("weaponsound") == std::string::npos) {
+            EXPECT_TRUE(r.Under("ProxyName").empty()) << r.raw;
             EXPECT_TRUE(r.Under("ProxySound").empty()) << r.raw;
+        }
     }
 }
 

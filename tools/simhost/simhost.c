@@ -15,6 +15,9 @@
  *   dump ADDR LEN            print LEN bytes at ADDR
  *   dumpptr ADDR LEN         print LEN bytes at the address held in the dword at ADDR
  *   dumpstr ADDR COUNT       the dword at ADDR addresses COUNT string pointers: print them
+ *   thread                   start and join a thread (thread attach and detach)
+ *   unload                   FreeLibrary the plug-in (process detach)
+ *   recheck                  count host bytes that differ from just after the load
  *   run SITE [reg=V ...] [stack=V,V,...]
  *                            set eax..ebp, lay the stack (first value on top),
  *                            jump to SITE and capture the registers when
@@ -26,6 +29,7 @@
  *   load: returned module=ADDR changes=N
  *   run SITE: resume=ADDR eax=.. ebx=.. ecx=.. edx=.. esi=.. edi=.. ebp=.. espdelta=D steps=S top=[...]
  *     call ADDR ecx=.. ret=.. args=[...]
+ *   recheck: N bytes differ since the load
  *   exit: ExitProcess(CODE) during load | exit: end of script
  */
 #include <stdarg.h>
@@ -47,6 +51,7 @@
  * 0x400000 and little code in front of it, it covers the host addresses. */
 static unsigned char g_area[12u << 20] __attribute__((aligned(4096)));
 static unsigned char* g_before; /* the host range as laid, before the load */
+static unsigned char* g_after;  /* and as the load left it */
 
 struct Fixture {
     DWORD eax, ebx, ecx, edx, esi, edi, ebp, esp, site, trace;
@@ -59,7 +64,7 @@ void RunSiteBack(void);
 static HMODULE g_module;
 static int g_loading;
 static int g_running;
-static int g_answers[64];
+static int g_answers[1024];
 static int g_answerCount, g_answerNext;
 static int g_boxes;
 static CONTEXT g_captured;
@@ -381,10 +386,19 @@ static void load(const char* path)
     err = GetLastError();
     g_loading = 0;
     report_changes();
+    if (!g_after) g_after = (unsigned char*)malloc(HOST_HI - HOST_LO);
+    if (!g_after) die("out of memory");
+    memcpy(g_after, H(HOST_LO), HOST_HI - HOST_LO);
     if (!g_module)
         out("load: failed error=%lu changes=%u\n", (unsigned long)err, g_changes);
     else
         out("load: returned module=0x%08X changes=%u\n", (DWORD)(uintptr_t)g_module, g_changes);
+}
+
+static DWORD WINAPI idle_thread(LPVOID arg)
+{
+    (void)arg;
+    return 0;
 }
 
 static void statement(char* line)
@@ -401,7 +415,7 @@ static void statement(char* line)
         char w[16];
         while (sscanf(args, "%15s%n", w, &n) == 1) {
             args += n;
-            if (g_answerCount < 64) g_answers[g_answerCount++] = (w[0] == 'y' || w[0] == 'Y');
+            if (g_answerCount < 1024) g_answers[g_answerCount++] = (w[0] == 'y' || w[0] == 'Y');
         }
     } else if (!strcmp(verb, "poke") || !strcmp(verb, "mem8") || !strcmp(verb, "mem32")) {
         char w[32];
@@ -450,6 +464,21 @@ static void statement(char* line)
             print_escaped(s ? s : "(null)");
             out("\"\n");
         }
+    } else if (!strcmp(verb, "thread")) {
+        HANDLE t = CreateThread(NULL, 0, idle_thread, NULL, 0, NULL);
+        if (!t) die("cannot start a thread");
+        WaitForSingleObject(t, INFINITE);
+        CloseHandle(t);
+        out("thread: joined\n");
+    } else if (!strcmp(verb, "unload")) {
+        out("unload: %s\n", g_module && FreeLibrary(g_module) ? "done" : "failed");
+        g_module = NULL;
+    } else if (!strcmp(verb, "recheck")) {
+        unsigned a, n = 0;
+        if (!g_after) die("recheck before load");
+        for (a = HOST_LO; a < HOST_HI; ++a)
+            if (*H(a) != g_after[a - HOST_LO]) ++n;
+        out("recheck: %u bytes differ since the load\n", n);
     } else if (!strcmp(verb, "run")) {
         run_line(args);
     } else {
