@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks of the plug-in: prints figures beside their goals, asserts nothing.
-#   1. cycles per pass through every hook path, beside a bare splice round trip
+#   1. time stamp counter ticks per pass through every hook path, beside a
+#      bare round trip through the same splice site
 #   2. install time (LoadLibraryA of tarquell.asi minus that of an empty DLL)
 #      with the defaults, every feature at N = 47 and every feature at N = 10000
 #   3. size, imports and exports of tarquell.asi
@@ -91,8 +92,7 @@ echo
 
 echo "== 3. tarquell.asi (goal: at most 64 KB; imports only KERNEL32, USER32, msvcrt; no exports)"
 size=$(stat -c %s "$asi")
-printf 'size: %d bytes (%.1f KB) -- %s\n' "$size" "$(echo "$size / 1024" | bc -l)" \
-    "$([ "$size" -le 65536 ] && echo within || echo over)"
+awk -v s="$size" 'BEGIN { printf "size: %d bytes (%.1f KB) -- %s\n", s, s / 1024, s <= 65536 ? "within" : "over" }'
 i686-w64-mingw32-objdump -p "$asi" | awk '
     /DLL Name:/ { dll = $3; dlls = dlls " " dll; next }
     dll && /^\t[0-9a-f]+\t *[0-9]+ / { fn[dll] = fn[dll] " " $NF; ++count[dll]; next }

@@ -291,6 +291,10 @@ static void Check(const struct Path* p, char* note, size_t size, DWORD* resumed)
 
 enum { ROUNDS = 25, PER_ROUND = 40, SAMPLES = ROUNDS * PER_ROUND };
 
+/* Paths within the goal, over it, pending, and those whose check pass or
+ * timing faulted. */
+static unsigned g_within, g_over, g_pending, g_faulted;
+
 /* A timed run of the path: entered by a jump, or by a call when its hook
  * leaves through the host routine's return. */
 static int RunPath(const struct Path* p, DWORD* out)
@@ -331,6 +335,7 @@ static void BenchPath(const struct Path* p, HMODULE module, unsigned passes)
     if (!HookAt(p->site, module)) {
         printf("%-32s %7s %7s %7s %7s  %-6s %s\n", p->label, "-", "-", "-", "-", "-",
                "pending: no splice into the plug-in");
+        ++g_pending;
         return;
     }
     LayResumes(1);
@@ -339,6 +344,7 @@ static void BenchPath(const struct Path* p, HMODULE module, unsigned passes)
     to = p->resume ? p->resume : resumed;
     if (!resumed || !to) {
         printf("%-32s %7s %7s %7s %7s  %-6s %s\n", p->label, "-", "-", "-", "-", "-", note);
+        ++g_faulted;
         return;
     }
     SetUp(p);
@@ -350,6 +356,7 @@ static void BenchPath(const struct Path* p, HMODULE module, unsigned passes)
         if (!RunPath(p, hook + r * PER_ROUND) || !RunBare(p, to, bare + r * PER_ROUND)) {
             printf("%-32s fault 0x%08lX at 0x%08lX while timing\n", p->label,
                    (unsigned long)g_fault, (unsigned long)g_faultAt);
+            ++g_faulted;
             return;
         }
     }
@@ -357,6 +364,7 @@ static void BenchPath(const struct Path* p, HMODULE module, unsigned passes)
     b = Median(bare, SAMPLES, passes);
     printf("%-32s %7.1f %7.1f %+7.1f %6.2fx  %-6s %s\n", p->label, h, b, h - b, h / b,
            h / b <= 1.2 ? "within" : "over", note);
+    ++*(h / b <= 1.2 ? &g_within : &g_over);
     fflush(stdout);
 }
 
@@ -385,6 +393,8 @@ int RunHookBench(unsigned passes)
     printf("%-32s %7s %7s %7s %7s  %-6s %s\n", "path", "hook", "bare", "added", "ratio", "goal",
            "check");
     for (k = 0; k < PATHS; ++k) BenchPath(&g_paths[k], module, passes);
+    printf("paths: %u within 1.2x, %u over, %u pending, %u faulted\n", g_within, g_over, g_pending,
+           g_faulted);
     if (g_boxes) printf("bench: the plug-in showed %d message box(es) while loading\n", g_boxes);
     fflush(stdout);
     return 0;
