@@ -143,3 +143,27 @@ TEST(Install, LaterNotificationsChangeNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The order of the first steps: the weapon model rows come before the
+// weapon list is looked for, and a No there ends the process before it.
+TEST(Install, WeaponModelRowsPrecedeTheWeaponList)
+{
+    Scenario sc;
+    sc.ini = Ini("WeaponModel=3");
+    sc.weapons = std::nullopt;
+    Report r = RunHost(sc);
+    ASSERT_EQ(1u, r.boxes.size()) << r.raw;
+    EXPECT_EQ("\"weapons.txt\" not found.", r.boxes[0].text);
+    EXPECT_EQ(2u, r.Under("WeaponModel").size()) << r.raw;
+
+    sc.before = "poke 0x4C64AF 0x00\nanswer no";
+    r = RunHost(sc);
+    ASSERT_EQ(1u, r.boxes.size()) << r.raw;
+    EXPECT_EQ(sim::Prompt(0x4C64AF, "WeaponModel"), r.boxes[0].text);
+    EXPECT_TRUE(r.exitDuringLoad);
+    EXPECT_TRUE(r.changes.empty()) << r.raw;
+}
+
+}  // namespace
