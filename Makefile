@@ -1,7 +1,9 @@
 # The two commands of the README, and the tasks around them.
 #   make run    set up if needed, build, load the plug-in into the simulated
 #               host with the files of examples/ and print the install report
-#   make test   set up if needed, build, run every test under Wine (ctest)
+#   make test   set up if needed, build, run every test under Wine (ctest),
+#               and build and test the checker natively
+#   make package  build dist/tarquell-<version>.zip for players and modders
 #   make bench  build, then print hook, install-time and size figures (asserts nothing)
 
 SHELL := /bin/bash
@@ -10,7 +12,7 @@ export WINEPREFIX ?= $(CURDIR)/build/wineprefix
 export WINEDEBUG ?= -all
 export WINEDLLOVERRIDES ?= mscoree,mshtml=
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test native package bench clean
 
 all: build
 
@@ -29,8 +31,17 @@ build: configure
 run: build
 	@bash scripts/with-wine.sh bash scripts/run-example.sh
 
-test: build
+test: build native
 	@bash scripts/with-wine.sh ctest --preset mingw
+	ctest --preset native
+
+# The checker alone, built for this machine.
+native: setup
+	cmake --preset native >/dev/null
+	cmake --build --preset native
+
+package: build
+	@bash scripts/package.sh
 
 bench: build
 	@bash scripts/with-wine.sh bash scripts/bench.sh

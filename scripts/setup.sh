@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Brings a Debian machine to a working cross toolchain: i386 architecture,
-# mingw-w64 (i686), nasm, wine and wine32. Idempotent: installs only what is missing.
+# mingw-w64 (i686), nasm, wine and wine32, and a native g++ for the checker. Idempotent: installs only what is missing.
 set -euo pipefail
 
 SUDO=""
@@ -16,7 +16,7 @@ else
     updated=1
 fi
 
-for p in g++-mingw-w64-i686 nasm wine wine32:i386 cmake make zip unzip; do
+for p in g++-mingw-w64-i686 nasm wine wine32:i386 cmake make g++ zip unzip; do
     have_pkg "$p" || need+=("$p")
 done
 

@@ -6,13 +6,6 @@
 
 namespace {
 
-// Numbers that each type digit takes, in file order: 'f' a float (into F0,
-// F1, F2 in turn), 'd' an int (into P0 .. P4 in turn). The same fields as the
-// formats "\t%f\t%f\t%f\t%d\t%d\t%d\t%d\t%d" (1), "\t%f\t%f\t%d\t%d" (2, 3),
-// "\t%f" (4) and "\t%d" (6). Null: the digit is not a sound type.
-const char* const kFields[10] = {"", "fffddddd", "ffdd", "ffdd", "f", "", "d",
-                                 nullptr, nullptr, nullptr};
-
 // The stream with the position of its next character. One character can be
 // put back, as with the standard formatted input.
 struct Cursor {
@@ -162,7 +155,7 @@ SoundError ReadSoundFile(FILE* fSound, int32_t iCount, uint8_t* pType, int32_t* 
         } while (!IsDigit(ch));
         const int digit = ch - '0';
         pType[i] = static_cast<uint8_t>(digit);
-        const char* fields = kFields[digit];
+        const char* fields = kSoundFields[digit];
         if (!fields)
             return {kSoundBadType, i, 0, c.lastLine, c.lastColumn};
 

@@ -39,6 +39,13 @@ enum SoundErrorKind : uint8_t {
                          // than kSoundNumberMax characters)
 };
 
+// Numbers that each type digit takes, in file order: 'f' a float (into F0,
+// F1, F2 in turn), 'd' an int (into P0 .. P4 in turn). The same fields as the
+// formats "\t%f\t%f\t%f\t%d\t%d\t%d\t%d\t%d" (1), "\t%f\t%f\t%d\t%d" (2, 3),
+// "\t%f" (4) and "\t%d" (6). Null: the digit is not a sound type.
+inline constexpr const char* kSoundFields[10] = {"", "fffddddd", "ffdd", "ffdd", "f", "", "d",
+                                                 nullptr, nullptr, nullptr};
+
 // Longest number text that the reader takes.
 constexpr int kSoundNumberMax = 100;
 

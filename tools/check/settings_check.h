@@ -1,0 +1,60 @@
+// The settings as the plug-in reads them from tarquell.ini: the value of each
+// key, the weapon type count N, the patch groups it attempts, and the counts
+// and table sizes that it refuses.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "tools/check/findings.h"
+#include "tools/check/profile.h"
+
+enum SettingKey {
+    kWeaponModel,
+    kWeaponID,
+    kProxyFireType,
+    kProxyProjectType,
+    kProxyPhysicType,
+    kProxyExplodeType,
+    kProxyCrosshair,
+    kProxyAimingZoom,
+    kProxySound,
+    kWeaponData,
+    kKeyCount
+};
+
+struct Settings {
+    Profile profile;
+    int32_t value[kKeyCount];  // as the plug-in reads each key
+    int32_t n;                 // the weapon type count N
+    bool nUsable;              // N is at least 1: the data files can be read
+};
+
+// Reads the ten keys from folder/tarquell.ini.
+Settings LoadSettings(const std::string& folder);
+
+// Entries of the file that the plug-in will not read the way they look:
+// unknown keys, keys of other sections, repeated keys, values that are not
+// plain decimal numbers; and a missing file or section.
+void CheckProfile(const Settings& s, Findings& out);
+
+// The counts of steps 2 and 3 and the tables sized by them, in install order.
+void CheckWeaponModel(const Settings& s, Findings& out);
+void CheckWeaponID(const Settings& s, Findings& out);
+void CheckWeaponTables(const Settings& s, Findings& out);
+// The sound tables of the ProxySound block, and the count of step 17.
+void CheckSoundTables(const Settings& s, Findings& out);
+void CheckWeaponData(const Settings& s, Findings& out);
+
+// Prints the keys with what they do, and the patch groups that the plug-in
+// attempts and skips.
+void PrintSettings(const Settings& s);
+
+// "Not enough memory for the <name> table." (and false) when a table of count
+// elements of size bytes cannot be had in a 32-bit game: beyond 32 bits, or
+// 1 GiB and more; a warning from 256 MiB, which the game may not have to
+// spare.
+// The finding is placed at the entry of key, the count that sizes the table.
+bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size, const char* name,
+                Findings& out);

@@ -1,0 +1,359 @@
+// tarquell-check as a modder runs it: on broken files it prints the message
+// that the plug-in shows for the same files in the simulated host, with the
+// exact place; on files that load it warns where a value will not behave as
+// written; its exit status tells the three outcomes apart.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/simdriver.h"
+#include "tools/check/tests/checkdriver.h"
+
+namespace {
+
+const char kThree[] = "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n";
+const char kThreeSounds[] = "0\n0\n0\n";
+const char kWithSound[] = "WeaponID=3\r\nProxySound=1";
+
+// A folder: the settings lines of section TARQUELL (null: no tarquell.ini)
+// and the two files (null: missing).
+struct Files {
+    const char* ini;
+    const char* weapons;
+    const char* weaponsound;
+};
+
+check::Folder CheckFolder(const Files& f)
+{
+    check::Folder d;
+    if (f.ini)
+        d.ini = sim::Ini(f.ini);
+    if (f.weapons)
+        d.weapons = std::string(f.weapons);
+    if (f.weaponsound)
+        d.weaponsound = std::string(f.weaponsound);
+    return d;
+}
+
+sim::Scenario HostScenario(const Files& f)
+{
+    const check::Folder d = CheckFolder(f);
+    sim::Scenario sc;
+    sc.ini = d.ini;
+    sc.weapons = d.weapons;
+    sc.weaponsound = d.weaponsound;
+    return sc;
+}
+
+std::string LongName() { return std::string(1024, 'N'); }
+
+struct Fault {
+    Files files;
+    const char* message;  // the plug-in's message box
+    const char* place;    // where the checker puts it
+    const char* detail;   // and part of what it says about it
+};
+
+const std::string kLongNameFile =
+    std::string("0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 ") + LongName() + "\n0 0 0 0 1 1.0 Carbine\n";
+
+const Fault kFaults[] = {
+    // weapons.txt, one kind of fault a row.
+    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 x 0 1 1.0 Carbine\n",
+      nullptr},
+     "\"weapons.txt\" format is not correct.",
+     "weapons.txt:3:5: record 2 (weapon type 2), field 3, physics type",
+     "expected a whole number such as 3, found \"x\""},
+    {{"WeaponID=3", "1.5 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
+      nullptr},
+     "\"weapons.txt\" format is not correct.",
+     "weapons.txt:1:2: record 0 (weapon type 0), field 2, projectile type",
+     "found \".5\" (the field before it stops here"},
+    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 wide Shotgun\n0 0 0 0 1 1.0 Carbine\n",
+      nullptr},
+     "\"weapons.txt\" format is not correct.",
+     "weapons.txt:2:11: record 1 (weapon type 1), field 6, aiming zoom",
+     "expected a decimal number such as 1.0, found \"wide\""},
+    {{"WeaponID=3", kLongNameFile.c_str(), nullptr},
+     "\"weapons.txt\" format is not correct.",
+     "weapons.txt:2:15: record 1 (weapon type 1), field 7, name",
+     "(1024 characters)"},
+    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0", nullptr},
+     "\"weapons.txt\" format is not correct.",
+     "weapons.txt:3:14: record 2 (weapon type 2), field 7, name",
+     "found the end of the file"},
+    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n", nullptr},
+     "\"weapons.txt\" format is not correct.",
+     "weapons.txt:3:1: record 2 (weapon type 2), field 1, fire type",
+     "found the end of the file: the file holds 2 records; N = 3 weapon types"},
+    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun", nullptr},
+     "number of \"weapons.txt\" lines not matched.",
+     "weapons.txt:2:22: record 2 (weapon type 2)",
+     "the file ends right after the name of record 1: the file holds 2 records"},
+    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Sawn Off\n0 0 0 0 1 1.0 Carbine\n",
+      nullptr},
+     "\"weapons.txt\" format is not correct.",
+     "weapons.txt:2:20: record 2 (weapon type 2), field 1, fire type",
+     "found \"Off\"; this record starts on the line where record 1 ends: a name with a blank"},
+    {{"", "", nullptr},
+     "\"weapons.txt\" format is not correct.",
+     "weapons.txt:1:1: record 0 (weapon type 0), field 1, fire type",
+     "the file holds 0 records; N = 47 weapon types (the default: WeaponID not given)"},
+    {{"", nullptr, nullptr}, "\"weapons.txt\" not found.", "weapons.txt: no such file in", ""},
+
+    // weaponsound.txt.
+    {{kWithSound, kThree, "0\n7\n0\n"},
+     "\"weaponsound.txt\" format is not correct.",
+     "weaponsound.txt:2:1: entry 1 (weapon type 1), its type digit",
+     "expected a sound type 0 to 6, found \"7\""},
+    {{kWithSound, kThree, "0\n2\t1.0\tx\t23\t24\n0\n"},
+     "\"weaponsound.txt\" format is not correct.",
+     "weaponsound.txt:2:7: entry 1 (weapon type 1), number 2 of sound type 2, F1",
+     "expected a decimal number such as 0.5, found \"x\""},
+    {{kWithSound, kThree, "1\t0.5\t1.0\t0.0\t11\t12\t0\t0\n2\t1.0\t0.8\t23\t24\n0\n"},
+     "\"weaponsound.txt\" format is not correct.",
+     "weaponsound.txt:4:1: entry 1 (weapon type 1), number 6 of sound type 1, P2",
+     "found the end of the file; entry 0 takes numbers from the line after its type digit"},
+    {{kWithSound, kThree, "0\n0\n4"},
+     "\"weaponsound.txt\" format is not correct.",
+     "weaponsound.txt:3:2: entry 2 (weapon type 2), number 1 of sound type 4, F0",
+     "found the end of the file"},
+    {{kWithSound, kThree, "0\n6\t99999999999\n0\n"},
+     "\"weaponsound.txt\" format is not correct.",
+     "weaponsound.txt:2:3: entry 1 (weapon type 1), number 1 of sound type 6, P0",
+     "found \"99999999999\""},
+    {{kWithSound, kThree, "0\n0\n"},
+     "number of \"weaponsound.txt\" lines not matched.",
+     "weaponsound.txt:3:1: entry 2 (weapon type 2), its type digit",
+     "found the end of the file: the file holds 2 entries"},
+    {{kWithSound, kThree, nullptr},
+     "\"weaponsound.txt\" not found.",
+     "weaponsound.txt: no such file in",
+     "ProxySound is on"},
+
+    // tarquell.ini.
+    {{"WeaponID=0", kThree, nullptr},
+     "WeaponID in \"tarquell.ini\" must be at least 1.",
+     "tarquell.ini:2:10: WeaponID = 0",
+     ""},
+    {{"WeaponModel=-5", kThree, nullptr},
+     "WeaponModel in \"tarquell.ini\" must be at least 1.",
+     "tarquell.ini:2:13: WeaponModel = -5",
+     ""},
+    {{"WeaponID=3\r\nWeaponData=68", kThree, nullptr},
+     "WeaponData in \"tarquell.ini\" must be at least 69.",
+     "tarquell.ini:3:12: WeaponData = 68",
+     "expected a count of at least 69"},
+    {{"WeaponModel=2147483647", kThree, nullptr},
+     "Not enough memory for the weapon model table.",
+     "tarquell.ini:2:13: WeaponModel = 2147483647, the weapon model table",
+     "2147483647 elements of 40 bytes are more than a 32-bit game can address"},
+};
+
+TEST(Checker, NamesThePluginsMessageAndThePlaceOfEachFault)
+{
+    for (const Fault& c : kFaults) {
+        const sim::Report host = sim::RunHost(HostScenario(c.files));
+        const check::Output o = check::RunCheck(CheckFolder(c.files));
+        SCOPED_TRACE(std::string(c.message) + " / " + c.place + "\n" + o.text);
+
+        ASSERT_EQ(1u, host.boxes.size()) << host.raw;
+        EXPECT_EQ(c.message, host.boxes[0].text);
+        EXPECT_TRUE(host.exitDuringLoad);
+
+        EXPECT_EQ(1, o.status);
+        EXPECT_NE(std::string::npos, o.text.find(std::string("error: ") + c.message + "\n"));
+        EXPECT_NE(std::string::npos,
+                  o.text.find(std::string("Result: the plug-in stops with: ") + c.message));
+        EXPECT_NE(std::string::npos, o.text.find(std::string("  at ") + c.place));
+        EXPECT_NE(std::string::npos, o.text.find(c.detail));
+    }
+}
+
+const std::string kPlain47 = sim::PlainWeapons(47);
+const std::string kPlain60 = sim::PlainWeapons(60);
+
+struct Warning {
+    Files files;
+    const char* place;  // "file:line:column: what"
+    const char* text;   // part of what the checker says about it
+};
+
+const Warning kWarnings[] = {
+    {{"WeaponID=3", "0 0 0 7 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 7 1 1.0 Carbine\n",
+      nullptr},
+     "weapons.txt:1:7: record 0 (weapon type 0), field 4, explosion type",
+     "explodes this one as type 0 (with ProxyExplodeType on); also in record 2"},
+    {{"WeaponID=3", "0 0 0 0 0 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
+      nullptr},
+     "weapons.txt:1:9: record 0 (weapon type 0), field 5, crosshair type",
+     "the crosshair hooks tell apart types 1 to 5 only"},
+    {{"WeaponID=3", "300 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
+      nullptr},
+     "weapons.txt:1:1: record 0 (weapon type 0), field 1, fire type",
+     "fire type 300 is stored as one byte: 44"},
+    {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol 2\n0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
+      nullptr},
+     "weapons.txt:1:22: record 1 (weapon type 1)",
+     "it starts on the line where record 0 ends"},
+    {{"WeaponID=3",
+      "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n"
+      "0 0 0 0 1 1.0 Rifle\n",
+      nullptr},
+     "weapons.txt:4:1: 1 record after the 3 that the plug-in reads",
+     "the plug-in ignores them"},
+    {{kWithSound, kThree, "0\n0\n0\n5\n6\t1\n"},
+     "weaponsound.txt:4:1: 2 entries after the 3 that the plug-in reads",
+     "the file holds 5 entries"},
+    {{kWithSound, kThree, "4\t0.5\t0\n0\n0\n"},
+     "weaponsound.txt:1:7: entry 1 (weapon type 1)",
+     "its type digit stands on the line where entry 0 ends"},
+    {{kWithSound, kThree, "1\t0.5\t1.0\t0.0\t11\t12\t0\t0\n0\n0\n0\n"},
+     "weaponsound.txt:1:1: entry 0 (weapon type 0)",
+     "it takes its numbers from line 1 to line 2"},
+    {{"WeaponID=3\r\nProxySounds=1", kThree, nullptr},
+     "tarquell.ini:3:1: unknown key \"ProxySounds\"",
+     "(did you mean ProxySound?)"},
+    {{"WeaponID=3\r\nProxyCrosshair=yes", kThree, nullptr},
+     "tarquell.ini:3:1: ProxyCrosshair = \"yes\"",
+     "makes 0 of it (off)"},
+    {{"WeaponID=3\r\nWeaponID=4", kThree, nullptr},
+     "tarquell.ini:3:1: WeaponID given again",
+     "only the first entry, on line 2, is read"},
+    {{"WeaponID=60\r\nWeaponData=70", kPlain60.c_str(), nullptr},
+     "tarquell.ini:3:1: WeaponData = 70",
+     "weapon type 59 uses weapon info record 82 (types above 46 are moved by 23 records)"},
+    {{nullptr, kPlain47.c_str(), nullptr},
+     "tarquell.ini: not found",
+     "every key has its default: 47 weapon types"},
+};
+
+TEST(Checker, WarnsWhereFilesLoadButDoNotBehaveAsWritten)
+{
+    for (const Warning& c : kWarnings) {
+        const sim::Report host = sim::RunHost(HostScenario(c.files));
+        const check::Output o = check::RunCheck(CheckFolder(c.files));
+        SCOPED_TRACE(std::string(c.place) + "\n" + o.text);
+
+        EXPECT_TRUE(host.loadReturned) << host.raw;
+        EXPECT_TRUE(host.boxes.empty()) << host.raw;
+
+        EXPECT_EQ(0, o.status);
+        EXPECT_NE(std::string::npos, o.text.find(std::string("warning: ") + c.place + "\n"));
+        EXPECT_NE(std::string::npos, o.text.find(c.text));
+    }
+}
+
+// Count keys at hostile values: where the plug-in stops, the checker stops
+// with the same message first; where the plug-in loads, the checker passes.
+TEST(Checker, AgreesWithThePluginOnHostileCounts)
+{
+    for (const char* key : {"WeaponModel", "WeaponID", "WeaponData"})
+        for (const char* value : {"0", "-2", "-2147483648", "2147483647", "many", " 12abc"}) {
+            const std::string ini = std::string(key) + "=" + value;
+            const Files files = {ini.c_str(), kPlain47.c_str(), nullptr};
+            const sim::Report host = sim::RunHost(HostScenario(files));
+            const check::Output o = check::RunCheck(CheckFolder(files));
+            SCOPED_TRACE(ini + "\n" + o.text);
+            if (host.exitDuringLoad) {
+                ASSERT_EQ(1u, host.boxes.size()) << host.raw;
+                EXPECT_EQ(1, o.status);
+                EXPECT_NE(
+                    std::string::npos,
+                    o.text.find("Result: the plug-in stops with: " + host.boxes[0].text + " ("));
+            } else {
+                EXPECT_TRUE(host.loadReturned) << host.raw;
+                EXPECT_EQ(0, o.status);
+            }
+        }
+}
+
+TEST(Checker, ExitStatusTellsLoadsStopsAndUsageApart)
+{
+    const Files loads = {"WeaponID=3", kThree, nullptr};
+    struct Case {
+        const char* args;
+        int status;
+        const char* text;
+    } cases[] = {
+        {"{dir}", 0, "Result: the plug-in loads these files (0 warnings)."},
+        {"", 0, "Result: the plug-in loads these files"},  // the current folder
+        {"--table {dir}", 0, "       2    0    0    0    0     1          1  Carbine"},
+        {"--help", 0, "Exit status: 0 when the plug-in would load the files"},
+        {"--version", 0, "tarquell-check "},
+        {"--bogus {dir}", 2, "unknown option --bogus"},
+        {"{dir} {dir}", 2, "give one folder at most"},
+        {"{dir}\\missing", 2, "no such folder"},
+    };
+    for (const Case& c : cases) {
+        const check::Output o = check::RunCheck(CheckFolder(loads), c.args);
+        EXPECT_EQ(c.status, o.status) << c.args << "\n" << o.text;
+        EXPECT_NE(std::string::npos, o.text.find(c.text)) << c.args << "\n" << o.text;
+    }
+}
+
+TEST(Checker, SettingsShowTheCountAndThePatchGroups)
+{
+    const check::Output o =
+        check::RunCheck(CheckFolder({"WeaponID=60\r\nProxyFireType=1\r\nProxyCrosshair=2",
+                                     sim::PlainWeapons(60).c_str(), nullptr}));
+    EXPECT_EQ(0, o.status) << o.text;
+    for (const char* line : {
+             "  WeaponID              60  N = 60 weapon types\n",
+             "  attempt  \"ProxyFireType - Rocket\"       ProxyFireType = 1\n",
+             "  attempt  \"ProxyCrosshair - Firstperson\" ProxyCrosshair = 2\n",
+             "  attempt  \"ProxyName\"                    WeaponID = 60\n",
+             "  skip     \"ProxySound\"                   ProxySound is 0\n",
+             "  skip     \"WeaponModel\"                  WeaponModel not given\n",
+             "weaponsound.txt: not read (ProxySound is off)\n",
+         })
+        EXPECT_NE(std::string::npos, o.text.find(line)) << line << "\n" << o.text;
+}
+
+// The example files as shipped: they load in the simulated host without a
+// message and pass the checker without a warning.
+TEST(Checker, ExamplesLoadAndPass)
+{
+    const std::string dir = TQ_EXAMPLES;
+    check::Folder ex;
+    ex.ini = check::SourceFile(dir + "/tarquell.ini");
+    ex.weapons = check::SourceFile(dir + "/weapons.txt");
+    ex.weaponsound = check::SourceFile(dir + "/weaponsound.txt");
+    ASSERT_FALSE(ex.weapons->empty());
+
+    sim::Scenario sc;
+    sc.ini = ex.ini;
+    sc.weapons = ex.weapons;
+    sc.weaponsound = ex.weaponsound;
+    const sim::Report host = sim::RunHost(sc);
+    EXPECT_TRUE(host.loadReturned) << host.raw;
+    EXPECT_TRUE(host.boxes.empty()) << host.raw;
+    // The remarks of the settings file leave every key readable: each
+    // feature is written.
+    for (const char* label : {"WeaponModel", "ProxyFireType", "ProxyProjectType", "ProxyPhysicType",
+                              "ProxyExplodeType", "ProxyCrosshair - Firstperson", "ProxyAimingZoom",
+                              "ProxyName", "ProxySound", "WeaponData - Loop"})
+        EXPECT_FALSE(host.Under(label).empty()) << label;
+
+    const check::Output o = check::RunCheck(ex, "--table {dir}");
+    EXPECT_EQ(0, o.status) << o.text;
+    EXPECT_NE(std::string::npos, o.text.find("Result: the plug-in loads these files (0 warnings)."))
+        << o.text;
+    EXPECT_NE(std::string::npos, o.text.find("weapons.txt: 47 of 47 records read")) << o.text;
+    EXPECT_NE(std::string::npos, o.text.find("weaponsound.txt: 47 of 47 entries read")) << o.text;
+    // Every sound type appears in the examples: the rows of the sound table
+    // are "weapon type, sound type, numbers".
+    bool seen[7] = {};
+    const size_t table = o.text.find("weaponsound.txt, the 47 entries read:");
+    ASSERT_NE(std::string::npos, table) << o.text;
+    for (size_t p = o.text.find('\n', table); p != std::string::npos;
+         p = o.text.find('\n', p + 1)) {
+        int weapon, type;
+        if (sscanf(o.text.c_str() + p + 1, "%d %d", &weapon, &type) == 2 && type >= 0 && type <= 6)
+            seen[type] = true;
+    }
+    for (int type = 0; type <= 6; ++type)
+        EXPECT_TRUE(seen[type]) << "sound type " << type;
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// "weapons.txt" read by the plug-in's own reader, with the place of a fault
+// in words, and warnings for records that load but are probably not what
+// was meant.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/check/findings.h"
+#include "tools/check/settings_check.h"
+
+struct WeaponRows {
+    int32_t rows = 0;  // records read into the tables
+    std::vector<uint8_t> fire, project, physic, explode, crosshair;
+    std::vector<float> zoom;
+    std::vector<std::string> name;
+};
+
+// Checks folder/weapons.txt for the N of the settings. Returns false when the
+// plug-in would stop on it.
+bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out, WeaponRows* rows);
+
+// Prints the records as a table.
+void PrintWeaponTable(const WeaponRows& r);
