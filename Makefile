@@ -4,6 +4,7 @@
 #   make test   set up if needed, build, run every test under Wine (ctest),
 #               and build and test the checker natively
 #   make package  build dist/tarquell-<version>.zip for players and modders
+#   make bench  build, then print hook, install-time and size figures (asserts nothing)
 #   make fuzz   build the native fuzz targets of the two table readers and run
 #               each for FUZZ_SECONDS (default 300); any finding fails it
 
@@ -13,7 +14,7 @@ export WINEPREFIX ?= $(CURDIR)/build/wineprefix
 export WINEDEBUG ?= -all
 export WINEDLLOVERRIDES ?= mscoree,mshtml=
 
-.PHONY: all setup configure build run test native package fuzz clean
+.PHONY: all setup configure build run test native package bench fuzz clean
 
 all: build
 
@@ -43,6 +44,9 @@ native: setup
 
 package: build
 	@bash scripts/package.sh
+
+bench: build
+	@bash scripts/with-wine.sh bash scripts/bench.sh
 
 fuzz:
 	@bash scripts/fuzz.sh

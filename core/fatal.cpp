@@ -1,8 +1,17 @@
 #include "core/fatal.h"
 
+#include <string.h>
 #include <windows.h>
 
 const char kCaption[] = "Tarquell";
+
+void AppendText(char* buf, size_t size, const char* text)
+{
+    size_t used = strlen(buf);
+    while (*text != '\0' && used + 1 < size)
+        buf[used++] = *text++;
+    buf[used] = '\0';
+}
 
 void FatalMessage(const char* text)
 {

@@ -13,8 +13,10 @@ void* AllocTable(uint32_t count, uint32_t size, const char* name)
     if (size == 0 || count <= 0xFFFFFFFFu / size)
         p = calloc(count ? count : 1, size ? size : 1);
     if (!p) {
-        char text[160];
-        snprintf(text, sizeof text, "Not enough memory for the %s table.", name);
+        char text[160] = "";
+        AppendText(text, sizeof text, "Not enough memory for the ");
+        AppendText(text, sizeof text, name);
+        AppendText(text, sizeof text, " table.");
         FatalMessage(text);
     }
     return p;

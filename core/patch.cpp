@@ -1,6 +1,5 @@
 #include "core/patch.h"
 
-#include <stdio.h>
 #include <string.h>
 #include <windows.h>
 
@@ -69,11 +68,18 @@ bool CheckCode(uint32_t address, uint8_t expected, const char* label, bool quiet
     if (quiet)
         return false;
 
+    // "An unknown code found at 0x%08X (%s).\nDo you want to continue
+    // without this Function?", bounded to the 1024 bytes of buf.
     char buf[1024];
-    snprintf(buf, sizeof buf,
-             "An unknown code found at 0x%08X (%s).\n"
-             "Do you want to continue without this Function?",
-             static_cast<unsigned>(address), label);
+    char cHex[11] = "0x00000000";
+    for (int i = 0; i < 8; ++i)
+        cHex[9 - i] = "0123456789ABCDEF"[(address >> (4 * i)) & 0xF];
+    buf[0] = '\0';
+    AppendText(buf, sizeof buf, "An unknown code found at ");
+    AppendText(buf, sizeof buf, cHex);
+    AppendText(buf, sizeof buf, " (");
+    AppendText(buf, sizeof buf, label);
+    AppendText(buf, sizeof buf, ").\nDo you want to continue without this Function?");
     if (MessageBoxA(nullptr, buf, kCaption, 0x114) == IDNO)
         ExitProcess(0);
     return false;

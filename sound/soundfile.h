@@ -19,7 +19,8 @@
 // standard formatted input read them: a float is an optionally signed decimal
 // number with optional point, fraction and exponent; an int an optionally
 // signed decimal integer. Hexadecimal forms, "inf" and "nan" are not numbers
-// here. Nothing after the last entry is read.
+// here (tables/textinput.h scans them). Nothing after the last entry is
+// interpreted, though the stream is read ahead.
 //
 // The reader uses the standard stream routines only (no system headers), so
 // that it builds natively as well as into the plug-in.
@@ -27,6 +28,8 @@
 
 #include <stdint.h>
 #include <stdio.h>
+
+#include "tables/textinput.h"
 
 enum SoundErrorKind : uint8_t {
     kSoundOk = 0,
@@ -47,7 +50,7 @@ inline constexpr const char* kSoundFields[10] = {"", "fffddddd", "ffdd", "ffdd",
                                                  nullptr, nullptr, nullptr};
 
 // Longest number text that the reader takes.
-constexpr int kSoundNumberMax = 100;
+constexpr int kSoundNumberMax = kNumberMax;
 
 // What went wrong and where. entry is the weapon type index (from 0); field
 // is 0 for the type digit and 1, 2, ... for the numbers after it; line and
@@ -67,6 +70,13 @@ struct SoundError {
 // type does not take are left alone. Stops at the first error.
 SoundError ReadSoundFile(FILE* fSound, int32_t iCount, uint8_t* pType, int32_t* pParam,
                          float* pFloat);
+
+// The same on an input that the caller keeps, for reading a file in parts:
+// the next iCount entries from where the input stands, into rows 0 on, entry
+// numbers counted from 0 at that point, lines and columns from the input's
+// start.
+SoundError ReadSoundFileFrom(TextInput& in, int32_t iCount, uint8_t* pType, int32_t* pParam,
+                             float* pFloat);
 
 // The message shown to the user for an error kind (null for kSoundOk).
 const char* SoundErrorText(SoundErrorKind kind);

@@ -1,8 +1,12 @@
-// The weapon list file "weapons.txt": N weapon records, each read exactly as
-// the formatted-input pattern "%d %d %d %d %d %f %1024s" with a 1024-byte name
-// buffer would read it (fire, projectile, physics, explosion and crosshair
-// type, aiming zoom, name), except that a name of 1024 or more characters is
-// refused instead of overrunning the buffer.
+// The weapon list file "weapons.txt": N weapon records, each read as the
+// formatted-input pattern "%d %d %d %d %d %f %1024s" with a 1024-byte name
+// buffer reads it (fire, projectile, physics, explosion and crosshair type,
+// aiming zoom, name), with the number forms of tables/textinput.h: decimal
+// only (no hexadecimal, "inf" or "nan"; "1e" is not a number), and a number
+// that does not fit (an integer beyond the 32-bit range, a zoom beyond the
+// float range, a number longer than kNumberMax characters) refuses the record
+// like text that is no number. A name of 1024 or more characters is refused
+// too, instead of overrunning the buffer.
 //
 // This reader uses nothing but the C library, so it also builds natively (for
 // fuzzing, and for tools that show modders where a file goes wrong). It never
@@ -12,6 +16,8 @@
 
 #include <stdint.h>
 #include <stdio.h>
+
+#include "tables/textinput.h"
 
 // Where the fields of record i go: element i of each table. Every table has
 // room for the count of records read. Names are new zero-filled allocations
@@ -44,6 +50,11 @@ struct WeaponListResult {
 
 // Reads count records from f (open for reading, positioned at the start) into
 // t, record i into element i. Stops at the first fault; records before it are
-// stored, the faulty one is not. Reads nothing after the count-th record and
-// does not close f.
+// stored, the faulty one is not. Interprets nothing after the count-th record
+// (though the stream is read ahead) and does not close f.
 WeaponListResult ReadWeaponList(FILE* f, int32_t count, const WeaponTables& t);
+
+// The same on an input that the caller keeps, for reading a file in parts:
+// the next count records from where the input stands, record numbers counted
+// from 0 at that point, lines and columns from the input's start.
+WeaponListResult ReadWeaponListFrom(TextInput& in, int32_t count, const WeaponTables& t);

@@ -209,4 +209,43 @@ TEST(SoundFile, Errors)
     EXPECT_EQ(kSoundOk, Read(longNumber.substr(0, kSoundNumberMax + 2), 1).error.kind);
 }
 
+TEST(SoundFile, ChunkBoundaries)
+{
+    // Two entries behind blanks that move every byte of them (as read, and as
+    // stored with CR LF) across the end of the first chunk; the file ends
+    // with the last number, at the end of the chunk in one of the cases.
+    const std::string entries = "Pistol 1 0.5\r\n1.25 -3 11 12\r\n13 14 -15\r\nFlare 6 35";
+    for (size_t pad = kTextChunk - entries.size() - 2; pad <= kTextChunk + 1; ++pad) {
+        const std::string text = std::string(pad, ' ') + entries;
+        SCOPED_TRACE(pad);
+        Tables t = Read(text, 2);
+        ASSERT_EQ(kSoundOk, t.error.kind);
+        EXPECT_EQ(4, t.error.line);
+        EXPECT_EQ(11, t.error.column);
+        EXPECT_EQ((std::vector<uint8_t>{1, 6}), t.type);
+        EXPECT_EQ((std::vector<int32_t>{11, 12, 13, 14, -15, 35, 0, 0, 0, 0}), t.param);
+        EXPECT_EQ((std::vector<float>{0.5f, 1.25f, -3.0f, 0, 0, 0}), t.flt);
+        // The last number ran into the end of the file.
+        t = Read(text, 3);
+        EXPECT_EQ(kSoundMissingEntry, t.error.kind);
+        EXPECT_EQ(2, t.error.entry);
+        EXPECT_EQ(4, t.error.line);
+        EXPECT_EQ(11, t.error.column);
+    }
+}
+
+TEST(SoundFile, EndOfFileByte)
+{
+    // A stream opened as text ends at a Ctrl-Z byte on Windows.
+#ifdef _WIN32
+    SoundError e = Read("6 35\x1A 5\n", 2).error;
+    EXPECT_EQ(kSoundMissingEntry, e.kind);
+    EXPECT_EQ(1, e.entry);
+    EXPECT_EQ(5, e.column);
+    e = Read("4\x1A" "1.5\n", 1).error;
+    EXPECT_EQ(kSoundEndInEntry, e.kind);
+    EXPECT_EQ(2, e.column);
+#endif
+}
+
 }  // namespace

@@ -110,18 +110,21 @@ Layout ReadLayout(const std::string& path, const TextFile& tf)
     FILE* f = fopen(path.c_str(), "r");
     if (!f)
         return l;
+    TextInput* in = new TextInput;
+    TextOpen(*in, f);
     size_t pos = 0;
     for (;;) {
         uint8_t type = 0;
         int32_t param[5] = {};
         float flt[3] = {};
-        const SoundError e = ReadSoundFile(f, 1, &type, param, flt);
+        const SoundError e = ReadSoundFileFrom(*in, 1, &type, param, flt);
         if (e.kind != kSoundOk)
             break;
         l.digitAt.push_back(NextDigit(tf, pos));
-        pos = AdvanceBy(tf, pos, e.line, e.column);
+        pos = OffsetOf(tf, e.line, e.column);
         l.endAt.push_back(pos);
     }
+    delete in;
     fclose(f);
     return l;
 }

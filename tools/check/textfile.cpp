@@ -128,15 +128,6 @@ std::string Excerpt(const TextFile& f, int line, int column)
     return std::string(num) + " | " + Printable(text) + "\n       | " + pad + "^\n";
 }
 
-size_t AdvanceBy(const TextFile& f, size_t from, int relLine, int relColumn)
-{
-    int line, column;
-    PlaceOf(f, from, &line, &column);
-    if (relLine <= 1)
-        return OffsetOf(f, line, column + relColumn - 1);
-    return OffsetOf(f, line + relLine - 1, relColumn);
-}
-
 size_t NextNonSpace(const TextFile& f, size_t from)
 {
     while (from < f.text.size() && IsSpace(f.text[from]))

@@ -35,10 +35,6 @@ std::string FoundAt(const TextFile& f, int line, int column);
 // Two lines that show line/column with a caret under it, for a finding.
 std::string Excerpt(const TextFile& f, int line, int column);
 
-// The offset that a reader started at offset from reports as relLine and
-// relColumn (counted from 1 at its own start).
-size_t AdvanceBy(const TextFile& f, size_t from, int relLine, int relColumn);
-
 // The first offset at or after from whose character is not white space (or a
 // digit, for NextDigit); text.size() when there is none.
 size_t NextNonSpace(const TextFile& f, size_t from);

@@ -143,16 +143,19 @@ Layout ReadLayout(const std::string& path, const TextFile& tf)
     FILE* f = fopen(path.c_str(), "r");
     if (!f)
         return l;
+    TextInput* in = new TextInput;
+    TextOpen(*in, f);
     size_t pos = 0;
     for (;;) {
         Tables one(1);
-        const WeaponListResult r = ReadWeaponList(f, 1, one.t);
+        const WeaponListResult r = ReadWeaponListFrom(*in, 1, one.t);
         if (r.status != kListRead)
             break;
         l.startAt.push_back(NextNonSpace(tf, pos));
-        pos = AdvanceBy(tf, pos, r.line, r.column);
+        pos = OffsetOf(tf, r.line, r.column);
         l.endAt.push_back(pos);
     }
+    delete in;
     fclose(f);
     return l;
 }

@@ -210,11 +210,18 @@ static void report_changes(void)
         unsigned b, k;
         if (*H(a) == g_before[a - HOST_LO]) { ++a; continue; }
         row = owner_of(a, &span);
-        b = a + 1;
-        while (b < HOST_HI && *H(b) != g_before[b - HOST_LO]) {
-            const struct HostSpan* s2;
-            if (owner_of(b, &s2) != row || s2 != span) break;
-            ++b;
+        if (span) {
+            /* A written span is shown whole: a byte written with the value it
+             * already had is still part of the write. */
+            a = span->addr;
+            b = span->addr + span->len;
+        } else {
+            b = a + 1;
+            while (b < HOST_HI && *H(b) != g_before[b - HOST_LO]) {
+                const struct HostSpan* s2;
+                if (owner_of(b, &s2) != NULL) break;
+                ++b;
+            }
         }
         out("change 0x%08X +%u [%s]", a, b - a, row ? row->label : "unowned");
         for (k = a; k < b; ++k) out(" %02X", g_before[k - HOST_LO]);

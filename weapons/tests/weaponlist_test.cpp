@@ -145,23 +145,24 @@ TEST(WeaponList, StoredValues)
 
 TEST(WeaponList, NumbersAsTheLibraryScansThem)
 {
-    // Field by field the reader must agree with one fscanf of the whole record
-    // pattern, also on text that is only partly a number. (Names stay below
-    // 1024 characters, where the two differ on purpose.)
+    // On plain decimal numbers the reader agrees field by field with one
+    // fscanf of the whole record pattern.
     const char* records[] = {
-        "007 -0 +12 2147483647 -2147483648 1e E",
-        "4294967552 99999999999 -2147483649 3 4 .5e+2 Overflow",
-        "1 2 3 4 5 1e+ ExpSign",
+        "007 -0 +12 2147483647 -2147483648 1.5 A",
+        "255 256 -1 -255 -256 .5e+2 B",
         "1 2 3 4 5 +1.E-1 Signed",
-        "1 2 3 4 5 inf Inf",
-        "1 2 3 4 5 0x1p3 Hex",
-        "0x10 2 3 4 5 6 HexInt",
+        "1 2 3 4 5 -0 NegativeZero",
+        "1 2 3 4 5 1e-50 Tiny",
+        "1 2 3 4 5 3.4028235e38 Largest",
+        "1 2 3 4 5 0.1 Tenth",
+        "1 2 3 4 5 16777217 Rounded",
     };
     std::string text;
     for (const char* r : records)
         text += std::string(r) + "\n";
     const int32_t n = static_cast<int32_t>(sizeof records / sizeof records[0]);
     Loaded l = Load(text, n);
+    EXPECT_EQ(kListRead, l.r.status);
 
     std::string path = WriteTemp(text);
     FILE* f = fopen(path.c_str(), "r");
@@ -184,11 +185,116 @@ TEST(WeaponList, NumbersAsTheLibraryScansThem)
     }
     fclose(f);
     remove(path.c_str());
-    // The last record fails in both ("0x10" ends the integer at the x).
-    EXPECT_EQ(n - 1, scanned);
+    EXPECT_EQ(n, scanned);
+}
+
+TEST(WeaponList, NumbersOnlyInDecimal)
+{
+    // Forms that some C libraries' scanners take but the file does not:
+    // hexadecimal, "inf" and "nan", an exponent without digits, integers
+    // beyond the 32-bit range, a zoom beyond the float range, a number of
+    // more than kNumberMax characters. Each refuses its record at the field.
+    const std::string longZoom = "1." + std::string(kNumberMax, '0');
+    struct Case {
+        std::string text;
+        int32_t field, column;
+    } cases[] = {
+        {"1 2 3 4 5 1e E", 6, 11},
+        {"1 2 3 4 5 1e+ E", 6, 11},
+        {"1 2 3 4 5 1E-x E", 6, 11},
+        {"1 2 3 4 5 inf E", 6, 11},
+        {"1 2 3 4 5 -nan E", 6, 11},
+        {"0x10 2 3 4 5 6 E", 2, 2},  // the integer is the 0, then "x10" is no integer
+        {"2147483648 2 3 4 5 1 E", 1, 1},
+        {"1 -2147483649 3 4 5 1 E", 2, 3},
+        {"1 2 99999999999 4 5 1 E", 3, 5},
+        {"1 2 3 4294967552 5 1 E", 4, 7},
+        {"1 2 3 4 5 1e39 E", 6, 11},
+        {"1 2 3 4 5 -3.5e38 E", 6, 11},
+        {"1 2 3 4 5 " + longZoom + " E", 6, 11},
+    };
+    for (const Case& c : cases) {
+        Loaded l = Load(c.text + "\n", 1);
+        EXPECT_EQ(kListFormat, l.r.status) << c.text;
+        EXPECT_EQ(0, l.r.record) << c.text;
+        EXPECT_EQ(c.field, l.r.field) << c.text;
+        EXPECT_EQ(1, l.r.line) << c.text;
+        EXPECT_EQ(c.column, l.r.column) << c.text;
+    }
+    // A zoom of kNumberMax characters is taken.
+    EXPECT_EQ(kListRead, Load("1 2 3 4 5 " + longZoom.substr(0, kNumberMax) + " E", 1).r.status);
+    // A hexadecimal zoom is its leading 0; the rest is the name.
+    Loaded l = Load("1 2 3 4 5 0x1p3 Hex\n", 1);
+    ASSERT_EQ(kListRead, l.r.status);
+    EXPECT_EQ(0.0f, l.zoom[0]);
+    EXPECT_EQ("x1p3", l.names[0]);
+}
+
+TEST(WeaponList, ChunkBoundaries)
+{
+    // Two records, the first spread over two lines, behind blanks that move
+    // every byte of them (as read, and as stored with CR LF) across the end
+    // of the first chunk; the file ends with the second name, at the end of
+    // the chunk in one of the cases.
+    const std::string records = "12 34\r\n5 6 7 -2.5e1 Name\r\n1 2 3 4 5 1 Z";
+    for (size_t pad = kTextChunk - records.size() - 2; pad <= kTextChunk + 1; ++pad) {
+        const std::string text = std::string(pad, ' ') + records;
+        SCOPED_TRACE(pad);
+        Loaded l = Load(text, 2);
+        ASSERT_EQ(kListRead, l.r.status);
+        EXPECT_EQ(3, l.r.line);
+        EXPECT_EQ(14, l.r.column);
+        EXPECT_EQ((std::vector<uint8_t>{12, 1}), l.fire);
+        EXPECT_EQ((std::vector<uint8_t>{34, 2}), l.project);
+        EXPECT_EQ((std::vector<uint8_t>{5, 3}), l.physic);
+        EXPECT_EQ((std::vector<uint8_t>{6, 4}), l.explode);
+        EXPECT_EQ((std::vector<uint8_t>{7, 5}), l.crosshair);
+        EXPECT_EQ((std::vector<float>{-25.0f, 1.0f}), l.zoom);
+        EXPECT_EQ((std::vector<std::string>{"Name", "Z"}), l.names);
+        // The last name ended the file.
+        l = Load(text, 3);
+        EXPECT_EQ(kListEnded, l.r.status);
+        EXPECT_EQ(2, l.r.record);
+        EXPECT_EQ(3, l.r.line);
+        EXPECT_EQ(14, l.r.column);
+    }
+
+    // Names of 1023 and 1024 characters across the end of the chunk.
+    const std::string head = std::string(kTextChunk - 600, ' ') + "1 2 3 4 5 1 ";
+    const std::string name1023(1023, 'n');
+    Loaded l = Load(head + name1023 + "\n", 1);
+    ASSERT_EQ(kListRead, l.r.status);
+    EXPECT_EQ(name1023, l.names[0]);
+    l = Load(head + name1023 + "n\n", 1);
     EXPECT_EQ(kListFormat, l.r.status);
-    EXPECT_EQ(n - 1, l.r.record);
-    EXPECT_EQ(2, l.r.field);
+    EXPECT_EQ(7, l.r.field);
+    EXPECT_EQ(static_cast<int32_t>(head.size()) + 1, l.r.column);
+
+    // Many chunks.
+    const int32_t n = 20000;
+    l = Load(Records(n), n);
+    ASSERT_EQ(kListRead, l.r.status);
+    EXPECT_EQ(n, l.r.line);
+    for (int32_t i = 0; i < n; i += 997)
+        EXPECT_EQ("W" + std::to_string(i), l.names[i]);
+    EXPECT_EQ("W" + std::to_string(n - 1), l.names[n - 1]);
+}
+
+TEST(WeaponList, EndOfFileByte)
+{
+    // A stream opened as text ends at a Ctrl-Z byte on Windows: the name
+    // before it ends the file, and what follows it is never seen.
+#ifdef _WIN32
+    Loaded l = Load("1 2 3 4 5 1 A\x1A\n1 2 3 4 5 1 B\n", 2);
+    EXPECT_EQ(kListEnded, l.r.status);
+    EXPECT_EQ(1, l.r.record);
+    EXPECT_EQ(14, l.r.column);
+    l = Load("1 2 3 4 5 1 A\n\x1A" "1 2 3 4 5 1 B\n", 2);
+    EXPECT_EQ(kListFormat, l.r.status);
+    EXPECT_EQ(1, l.r.record);
+    EXPECT_EQ(1, l.r.field);
+    EXPECT_EQ(2, l.r.line);
+#endif
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Benchmarks of the plug-in: prints figures beside their goals, asserts nothing.
+#   1. time stamp counter ticks per pass through every hook path, beside a
+#      bare round trip through the same splice site
+#   2. install time (LoadLibraryA of tarquell.asi minus that of an empty DLL)
+#      with the defaults, every feature at N = 47 and every feature at N = 10000
+#   3. size, imports and exports of tarquell.asi
+# Run through scripts/with-wine.sh (make bench does), so that every Wine
+# process finds a running wineserver. BENCH_RUNS sets the processes per
+# install configuration (default 11), BENCH_PASSES the passes per sample.
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/mingw"
+work="$root/build/bench"
+exe="$build/tools/bench/bench.exe"
+empty="$build/tools/bench/empty.dll"
+warm="$build/tools/bench/warm.dll"
+asi="$build/tarquell.asi"
+runs="${BENCH_RUNS:-11}"
+passes="${BENCH_PASSES:-100}"
+
+for f in "$exe" "$empty" "$warm" "$asi"; do
+    [ -f "$f" ] || { echo "bench: $f is missing; build first (make bench builds)"; exit 1; }
+done
+
+# folder NAME COUNT [KEY=VALUE...]: a game folder with the bench host, the
+# plug-in, the empty DLLs, the settings file and COUNT records in each table.
+folder() {
+    local dir="$work/$1" count="$2"
+    shift 2
+    rm -rf "$dir" && mkdir -p "$dir"
+    cp "$exe" "$asi" "$empty" "$warm" "$dir/"
+    { echo "[TARQUELL]"; for kv in "$@"; do echo "$kv"; done; } >"$dir/tarquell.ini"
+    (cd "$dir" && wine bench.exe files "$count" </dev/null)
+}
+
+# every N: every settings key on, tables large enough for N weapon types.
+every() {
+    local n="$1" data=$(( $1 + 23 > 69 ? $1 + 23 : 69 ))
+    echo WeaponModel="$n" WeaponID="$n" ProxyFireType=1 ProxyProjectType=1 ProxyPhysicType=1 \
+         ProxyExplodeType=1 ProxyCrosshair=1 ProxyAimingZoom=1 ProxySound=1 WeaponData="$data"
+}
+
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) before the run"
+echo
+echo "== 1. Hook paths, plug-in loaded with every feature on at N = 47 (goal: within 1.2x of the bare trip)"
+# shellcheck disable=SC2046
+folder hooks 47 $(every 47)
+(cd "$work/hooks" && wine bench.exe hooks "$passes" </dev/null)
+echo
+
+echo "== 2. Install time: LoadLibraryA(tarquell.asi) minus LoadLibraryA(empty.dll) in one process,"
+echo "      median of $runs processes (fastest beside it); wall time, so other load on the machine counts"
+printf '%-22s %11s %11s %11s %11s %10s  %s\n' configuration "install us" "(fastest)" "plugin us" "empty us" goal check
+install_row() {
+    local name="$1" goal="$2" dir="$work/$1" out i
+    out="$dir/runs.txt"
+    : >"$out"
+    for ((i = 0; i < runs; ++i)); do
+        (cd "$dir" && wine bench.exe load </dev/null) >>"$out" 2>&1
+    done
+    awk -v name="$name" -v goal="$goal" '
+        function med(a, n,   i, j, t) {
+            for (i = 2; i <= n; ++i) for (j = i; j > 1 && a[j-1] > a[j]; --j) { t = a[j]; a[j] = a[j-1]; a[j-1] = t }
+            return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+        }
+        /^load / {
+            for (k = 2; k <= NF; ++k) { split($k, kv, "="); v[kv[1]] = kv[2] }
+            ++n; inst[n] = v["install_us"]; plug[n] = v["plugin_us"]; emp[n] = v["empty_us"]
+            boxes += v["boxes"]; changed = v["changed"]
+            next
+        }
+        /./ { other = other " [" $0 "]" }
+        END {
+            g = goal == "-" ? "-" : "< " goal " ms"
+            if (!n) { printf "%-22s %11s %11s %11s %11s %10s  no run finished:%s\n", name, "-", "-", "-", "-", g, other; exit }
+            i = med(inst, n); p = med(plug, n); e = med(emp, n); fastest = inst[1]
+            verdict = goal == "-" ? "" : (i < goal * 1000 ? "within, " : "over, ")
+            printf "%-22s %11.1f %11.1f %11.1f %11.1f %10s  %s%d runs, %d host bytes changed%s\n", name, i, fastest,
+                   p, e, g, verdict, n, changed, (boxes ? ", MESSAGE BOXES SHOWN" : "")
+        }' "$out"
+}
+folder install-defaults 47
+# shellcheck disable=SC2046
+folder install-every-47 47 $(every 47)
+# shellcheck disable=SC2046
+folder install-every-10000 10000 $(every 10000)
+install_row install-defaults 1
+install_row install-every-47 -
+install_row install-every-10000 20
+echo
+
+echo "== 3. tarquell.asi (goal: at most 64 KB; imports only KERNEL32, USER32, msvcrt; no exports)"
+size=$(stat -c %s "$asi")
+awk -v s="$size" 'BEGIN { printf "size: %d bytes (%.1f KB) -- %s\n", s, s / 1024, s <= 65536 ? "within" : "over" }'
+i686-w64-mingw32-objdump -p "$asi" | awk '
+    /DLL Name:/ { dll = $3; dlls = dlls " " dll; next }
+    dll && /^\t[0-9a-f]+\t *[0-9]+ / { fn[dll] = fn[dll] " " $NF; ++count[dll]; next }
+    /^$/ { dll = "" }
+    /^The Export Tables/ { edata = 1 }
+    edata && /^Number in:/ { innumber = 1; next }
+    innumber && /Export Address Table/ { exports = ($NF ~ /^0+$/) ? 0 : "0x" $NF; innumber = 0 }
+    END {
+        n = split(dlls, d, " ")
+        for (i = 1; i <= n; ++i) {
+            other = other (d[i] ~ /^(KERNEL32|USER32|msvcrt)\.dll$/ ? "" : " " d[i])
+            printf "imports %s (%d):%s\n", d[i], count[d[i]], fn[d[i]]
+        }
+        printf "imported DLLs:%s -- %s\n", dlls, (other == "" ? "only the three allowed" : "also" other)
+        if (!edata) print "exports: none (no export directory)"
+        else if (exports == 0) print "exports: none (the export directory that the linker leaves is empty)"
+        else printf "exports: %s entries -- over\n", exports
+    }'
