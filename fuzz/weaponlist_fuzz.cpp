@@ -5,21 +5,20 @@
 // tables are separate zero-filled allocations of exactly that many elements,
 // as the plug-in allocates them, and the names that the reader allocates are
 // freed here afterwards, so that LeakSanitizer reports only what the reader
-// itself loses.
+// itself loses. The target builds with chunks of a few bytes (TQ_TEXT_CHUNK),
+// so that every place of a text falls at a chunk end in some input.
 //
-// The reader promises to read each record as "%d %d %d %d %d %f %1024s" would
-// (with the C library it is built with), refusing a name of 1024 or more
-// bytes. The target checks that against the library: a second stream over the
-// same text is read record by record with fscanf, and the two must agree on
-// what is stored, on where the reading stops and on the fault's kind and
-// field. It also checks that each name is an allocation of exactly its length
-// plus one.
+// Besides the sanitizers, the target compares the reader with its own flat
+// reading of the text (flat.h): the same outcome, record, field and place, the
+// same values, and each name the same bytes in an allocation of exactly its
+// length plus one.
 #include <sanitizer/allocator_interface.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "fuzz/flat.h"
 #include "weapons/weaponlist.h"
 
 namespace {
@@ -36,7 +35,60 @@ struct Tables {
     uint8_t* type[5];
     float* zoom;
     char** name;
+    int32_t n;
+
+    explicit Tables(int32_t count) : n(count)
+    {
+        for (uint8_t*& p : type)
+            p = static_cast<uint8_t*>(calloc(n, 1));
+        zoom = static_cast<float*>(calloc(n, sizeof(float)));
+        name = static_cast<char**>(calloc(n, sizeof(char*)));
+    }
+    ~Tables()
+    {
+        for (int32_t i = 0; i < n; ++i)
+            free(name[i]);
+        for (uint8_t* p : type)
+            free(p);
+        free(zoom);
+        free(name);
+    }
 };
+
+// The flat reading of n records. Names are not allocated: nameAt and nameLen
+// give where each lies in the text.
+WeaponListResult FlatRead(Flat& in, int32_t n, Tables& t, size_t* nameAt, size_t* nameLen,
+                          char* text)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        if (in.ended)
+            return {kListEnded, i, 0, in.line, in.column};
+        int32_t v[5];
+        float zoom;
+        for (int32_t field = 1; field <= 7; ++field) {
+            const int ch = in.SkipSpace();
+            const int32_t line = in.line, column = in.column;
+            bool ok = ch != EOF;
+            if (ok && field <= 5) {
+                ok = in.Int(&v[field - 1], text) == Flat::kOk;
+            } else if (ok && field == 6) {
+                ok = in.Float(&zoom, text) == Flat::kOk;
+            } else if (ok) {
+                nameAt[i] = in.i;
+                while (in.Peek() != EOF && !Flat::Space(in.Peek()))
+                    in.Skip();
+                nameLen[i] = in.i - nameAt[i];
+                ok = nameLen[i] >= 1 && nameLen[i] <= 1023;
+            }
+            if (!ok)
+                return {kListFormat, i, field, line, column};
+        }
+        for (int k = 0; k < 5; ++k)
+            t.type[k][i] = static_cast<uint8_t>(v[k]);
+        t.zoom[i] = zoom;
+    }
+    return {kListRead, n, 0, in.line, in.column};
+}
 
 }  // namespace
 
@@ -45,76 +97,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const int32_t n = 1 + data[0];
-    char* text = const_cast<char*>(reinterpret_cast<const char*>(data + 1));
-    FILE* f = fmemopen(text, size - 1, "r");
-    FILE* ref = fmemopen(text, size - 1, "r");
-    if (!f || !ref) {
-        if (f)
-            fclose(f);
-        if (ref)
-            fclose(ref);
+    const uint8_t* body = data + 1;
+    FILE* f = fmemopen(const_cast<uint8_t*>(body), size - 1, "r");
+    if (!f)
         return 0;
-    }
 
-    Tables t;
-    for (uint8_t*& p : t.type)
-        p = static_cast<uint8_t*>(calloc(n, 1));
-    t.zoom = static_cast<float*>(calloc(n, sizeof(float)));
-    t.name = static_cast<char**>(calloc(n, sizeof(char*)));
+    Tables t(n);
     const WeaponTables wt = {t.type[0], t.type[1], t.type[2], t.type[3],
                              t.type[4], t.zoom,    t.name};
-
     const WeaponListResult r = ReadWeaponList(f, n, wt);
     fclose(f);
 
-    Check(r.line >= 1 && r.column >= 1, "place before line 1 column 1");
-    Check(r.status != kListNoMemory, "out of memory");
+    Tables ft(n);
+    Flat in{body, size - 1};
+    size_t* nameAt = static_cast<size_t*>(calloc(n, sizeof(size_t)));
+    size_t* nameLen = static_cast<size_t*>(calloc(n, sizeof(size_t)));
+    char* text = static_cast<char*>(malloc(size + 1));
+    const WeaponListResult fr = FlatRead(in, n, ft, nameAt, nameLen, text);
+    free(text);
 
-    // The library's reading of the same text, record by record.
-    int32_t i = 0;
-    WeaponListStatus status = kListRead;
-    int32_t field = 0;
-    static char name[1025];
-    for (; i < n; ++i) {
-        if (feof(ref)) {
-            status = kListEnded;
-            break;
+    Check(r.status == fr.status, "outcome differs");
+    Check(r.record == fr.record, "record differs");
+    Check(r.field == fr.field, "field differs");
+    Check(r.line == fr.line && r.column == fr.column, "place differs");
+    for (int k = 0; k < 5; ++k)
+        Check(memcmp(t.type[k], ft.type[k], n) == 0, "type bytes differ");
+    Check(memcmp(t.zoom, ft.zoom, n * sizeof(float)) == 0, "zooms differ");
+    for (int32_t i = 0; i < n; ++i) {
+        if (i >= fr.record) {
+            Check(t.name[i] == nullptr, "name stored for a record not read");
+            continue;
         }
-        int v[5];
-        float z;
-        int nameStart = -1, nameEnd = -1;
-        const int got = fscanf(ref, "%d %d %d %d %d %f %n%1024s%n", &v[0], &v[1], &v[2], &v[3],
-                               &v[4], &z, &nameStart, name, &nameEnd);
-        if (got != 7 || nameEnd - nameStart >= 1024) {
-            status = kListFormat;
-            field = got == 7 ? 7 : got < 0 ? 1 : got + 1;
-            break;
-        }
-        for (int k = 0; k < 5; ++k)
-            Check(t.type[k][i] == static_cast<uint8_t>(v[k]), "type byte differs");
-        Check(memcmp(&t.zoom[i], &z, sizeof z) == 0, "zoom differs");
-        Check(t.name[i] && strcmp(t.name[i], name) == 0, "name differs");
-        Check(__sanitizer_get_allocated_size(t.name[i]) == strlen(name) + 1,
+        Check(t.name[i] != nullptr, "no name for a record read");
+        Check(__sanitizer_get_allocated_size(t.name[i]) == nameLen[i] + 1,
               "name allocation is not its length plus one");
+        Check(memcmp(t.name[i], body + nameAt[i], nameLen[i]) == 0 && t.name[i][nameLen[i]] == 0,
+              "name differs");
     }
-    fclose(ref);
-
-    Check(r.status == status, "status differs");
-    Check(r.record == i, "record differs");
-    Check(r.field == field, "field differs");
-    for (int32_t k = 0; k < n; ++k) {
-        Check((t.name[k] != nullptr) == (k < i), "name stored for a record not read");
-        if (k >= i) {
-            for (uint8_t* p : t.type)
-                Check(p[k] == 0, "type stored for a record not read");
-            Check(t.zoom[k] == 0.0f, "zoom stored for a record not read");
-        }
-        free(t.name[k]);
-    }
-
-    for (uint8_t* p : t.type)
-        free(p);
-    free(t.zoom);
-    free(t.name);
+    free(nameAt);
+    free(nameLen);
     return 0;
 }

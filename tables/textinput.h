@@ -17,8 +17,12 @@
 #include <stdint.h>
 #include <stdio.h>
 
-// Bytes taken from the stream at a time.
-constexpr size_t kTextChunk = 64 * 1024;
+// Bytes taken from the stream at a time. The fuzz targets build with a few
+// bytes (TQ_TEXT_CHUNK), so that their inputs cross chunk ends everywhere.
+#ifndef TQ_TEXT_CHUNK
+#define TQ_TEXT_CHUNK (64 * 1024)
+#endif
+constexpr size_t kTextChunk = TQ_TEXT_CHUNK;
 
 struct TextInput {
     FILE* f;
