@@ -89,6 +89,12 @@ Report RunHost(const Scenario& sc);
 // "TARQUELL" section with the given key=value lines.
 std::string Ini(const std::string& lines);
 
+// File helpers for drivers that lay out folders under Wine.
+std::string WinPath(const std::string& hostPath);  // build-tree path -> Z:\...
+std::string ReadFile(const std::string& path);     // whole file, binary; "" if missing
+void WriteFile(const std::string& path, const std::string& text);
+void RemoveTree(const std::string& dir);
+
 // Fixed message texts.
 extern const char kPromptFormat[];  // printf format of the mismatch prompt
 std::string Prompt(uint32_t address, const std::string& label);

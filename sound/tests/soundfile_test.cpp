@@ -2,6 +2,7 @@
 // the plug-in opens them.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <unistd.h>
 #include <string.h>
 
 #include <string>
@@ -21,8 +22,10 @@ struct Tables {
 Tables Read(const std::string& text, int32_t n)
 {
     static int counter;
+    // Test cases run as parallel processes in one directory: the process id
+    // keeps their files apart.
     char path[64];
-    snprintf(path, sizeof path, "tq_sound_%d.txt", ++counter);
+    snprintf(path, sizeof path, "tq_sound_%d_%d.txt", static_cast<int>(getpid()), ++counter);
     FILE* w = fopen(path, "wb");
     fwrite(text.data(), 1, text.size(), w);
     fclose(w);

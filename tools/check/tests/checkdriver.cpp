@@ -7,43 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/simdriver.h"
+
 namespace check {
 namespace {
 
-// Build-tree paths come as host paths; Wine maps the host root to drive Z:.
-std::string WinPath(const std::string& p)
-{
-    if (p.empty() || p[0] != '/')
-        return p;
-    std::string w = "Z:" + p;
-    for (char& c : w)
-        if (c == '/')
-            c = '\\';
-    return w;
-}
-
-std::string ReadAll(const std::string& path, const char* mode)
-{
-    std::string s;
-    FILE* f = fopen(path.c_str(), mode);
-    if (!f)
-        return s;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
 void Write(const std::string& path, const std::optional<std::string>& text)
 {
-    if (!text)
-        return;
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f) << path;
-    fwrite(text->data(), 1, text->size(), f);
-    fclose(f);
+    if (text)
+        sim::WriteFile(path, *text);
 }
 
 void Remove(const std::string& dir, const std::vector<std::string>& names)
@@ -57,7 +29,7 @@ int g_counter = 0;
 
 }  // namespace
 
-std::string SourceFile(const std::string& hostPath) { return ReadAll(WinPath(hostPath), "rb"); }
+std::string SourceFile(const std::string& hostPath) { return sim::ReadFile(sim::WinPath(hostPath)); }
 
 Output RunCheck(const Folder& folder, const std::string& args)
 {
@@ -73,7 +45,7 @@ Output RunCheck(const Folder& folder, const std::string& args)
     Write(dir + "\\weapons.txt", folder.weapons);
     Write(dir + "\\weaponsound.txt", folder.weaponsound);
 
-    std::string cmd = "\"" + WinPath(TQ_CHECK_EXE) + "\" ";
+    std::string cmd = "\"" + sim::WinPath(TQ_CHECK_EXE) + "\" ";
     for (size_t i = 0; i < args.size(); ++i) {
         if (args.compare(i, 5, "{dir}") == 0) {
             cmd += "\"" + dir + "\"";
@@ -115,7 +87,7 @@ Output RunCheck(const Folder& folder, const std::string& args)
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
 
-    for (char c : ReadAll(outPath, "rb"))
+    for (char c : sim::ReadFile(outPath))
         if (c != '\r')
             o.text += c;
     Remove(dir, names);
