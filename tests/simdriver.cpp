@@ -231,6 +231,39 @@ void RemoveTree(const std::string& dir)
     RemoveDirectoryA(dir.c_str());
 }
 
+int RunProgram(const std::string& cmd, const std::string& cwd, const std::string& outPath,
+               const char* what)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = out;
+    si.hStdError = out;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    std::vector<char> cmdBuf(cmd.begin(), cmd.end());
+    cmdBuf.push_back('\0');
+    if (!CreateProcessA(nullptr, cmdBuf.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(),
+                        &si, &pi)) {
+        ADD_FAILURE() << "cannot start " << what << ", error " << GetLastError();
+        CloseHandle(out);
+        return -1;
+    }
+    CloseHandle(out);
+    if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, 99);
+        ADD_FAILURE() << what << " did not finish";
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return static_cast<int>(code);
+}
+
 const char kPromptFormat[] =
     "An unknown code found at 0x%08X (%s).\nDo you want to continue without this Function?";
 
@@ -328,35 +361,8 @@ Report RunHost(const Scenario& sc)
 
     Report r;
     const std::string outPath = dir + "\\report.txt";
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = out;
-    si.hStdError = out;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi = {};
-    std::string cmd = "\"" + exe + "\" \"" + dir + "\\script.txt\"";
-    std::vector<char> cmdBuf(cmd.begin(), cmd.end());
-    cmdBuf.push_back('\0');
-    if (!CreateProcessA(exe.c_str(), cmdBuf.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        data.c_str(), &si, &pi)) {
-        ADD_FAILURE() << "cannot start the simulated host, error " << GetLastError();
-        CloseHandle(out);
-        return r;
-    }
-    CloseHandle(out);
-    if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
-        TerminateProcess(pi.hProcess, 99);
-        ADD_FAILURE() << "the simulated host did not finish";
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    r.processExit = static_cast<int>(code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    r.processExit = RunProgram("\"" + exe + "\" \"" + dir + "\\script.txt\"", data, outPath,
+                               "the simulated host");
 
     for (HANDLE h : locks)
         if (h != INVALID_HANDLE_VALUE)

@@ -95,6 +95,12 @@ std::string ReadFile(const std::string& path);     // whole file, binary; "" if 
 void WriteFile(const std::string& path, const std::string& text);
 void RemoveTree(const std::string& dir);
 
+// Runs cmd in cwd with its standard output and error in outPath and waits
+// for it (a test failure after two minutes). Returns its exit code, or -1
+// when it cannot be started.
+int RunProgram(const std::string& cmd, const std::string& cwd, const std::string& outPath,
+               const char* what);
+
 // Fixed message texts.
 extern const char kPromptFormat[];  // printf format of the mismatch prompt
 std::string Prompt(uint32_t address, const std::string& label);

@@ -57,35 +57,11 @@ Output RunCheck(const Folder& folder, const std::string& args)
 
     Output o;
     const std::string outPath = dir + "\\out.txt";
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = out;
-    si.hStdError = out;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi = {};
-    std::vector<char> cmdBuf(cmd.begin(), cmd.end());
-    cmdBuf.push_back('\0');
-    if (!CreateProcessA(nullptr, cmdBuf.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(),
-                        &si, &pi)) {
-        ADD_FAILURE() << "cannot start the checker, error " << GetLastError();
-        CloseHandle(out);
+    o.status = sim::RunProgram(cmd, dir, outPath, "the checker");
+    if (o.status == -1) {
         Remove(dir, names);
         return o;
     }
-    CloseHandle(out);
-    if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
-        TerminateProcess(pi.hProcess, 99);
-        ADD_FAILURE() << "the checker did not finish";
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    o.status = static_cast<int>(code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
 
     for (char c : sim::ReadFile(outPath))
         if (c != '\r')
