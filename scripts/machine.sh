@@ -17,7 +17,21 @@ runs_32bit() {
     "$probe" 2>/dev/null
     status=$?
     rm -f "$probe"
-    [ "$status" -eq 7 ]
+    [ "$status" -eq 7 ] && ! i386_emulated
+}
+
+# i386_emulated: true when i386 programs are handed to a user-mode emulator
+# (binfmt_misc) instead of the kernel's own loader. The probe then runs, but
+# Wine under such an emulator does not work in any useful time.
+i386_emulated() {
+    local entry
+    [ "$(cat /proc/sys/fs/binfmt_misc/status 2>/dev/null)" = enabled ] || return 1
+    for entry in /proc/sys/fs/binfmt_misc/*; do
+        case "${entry##*/}" in register | status) continue ;; esac
+        grep -qx enabled "$entry" 2>/dev/null &&
+            grep -q '^magic 7f454c460101010000000000000000000200030' "$entry" 2>/dev/null && return 0
+    done
+    return 1
 }
 
 # use_guest: true when Wine must run inside the test guest.
