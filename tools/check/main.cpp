@@ -89,7 +89,7 @@ std::string FullPath(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    bool table = false;
+    bool table = false, verbose = false;
     std::string folder;
     bool haveFolder = false;
     for (int i = 1; i < argc; ++i) {
@@ -104,6 +104,8 @@ int main(int argc, char** argv)
         }
         if (strcmp(a, "--table") == 0) {
             table = true;
+        } else if (strcmp(a, "--verbose") == 0 || strcmp(a, "-v") == 0) {
+            verbose = true;
         } else if (a[0] == '-' && a[1] != '\0') {
             return Usage((std::string("unknown option ") + a).c_str());
         } else if (haveFolder) {
@@ -113,52 +115,50 @@ int main(int argc, char** argv)
             haveFolder = true;
         }
     }
-    if (!haveFolder)
-        folder = ".";
-    if (!IsFolder(folder))
+    if (!IsFolder(haveFolder ? folder : "."))
         return Usage(("no such folder: " + folder).c_str());
-    folder = FullPath(folder);
+    const std::string full = FullPath(haveFolder ? folder : ".");
 
-    printf("tarquell-check %s: %s\n\n", TQ_VERSION, folder.c_str());
-    const Settings s = LoadSettings(folder);
-    PrintSettings(s);
+    printf("tarquell-check %s: %s\n\n", TQ_VERSION, full.c_str());
+    const Settings s = LoadSettings(full);
 
     // In the order in which the plug-in meets them.
     Findings out;
+    out.folder = folder;
     CheckProfile(s, out);
     CheckWeaponModel(s, out);
     CheckWeaponID(s, out);
     WeaponRows weapons;
     SoundTables sounds;
-    printf("\n");
+    std::string read;
     if (!s.nUsable) {
-        printf("weapons.txt, weaponsound.txt: not checked (no usable WeaponID)\n");
+        read = "weapons.txt, weaponsound.txt: not checked (no usable WeaponID)\n";
     } else {
-        CheckWeaponFile(folder, s, out, &weapons);
-        printf("weapons.txt: %d of %d records read\n", weapons.rows, s.n);
+        CheckWeaponFile(full, s, out, &weapons);
+        read += "weapons.txt: " + std::to_string(weapons.rows) + " of " + std::to_string(s.n) +
+                " records read\n";
         if (s.value[kProxySound]) {
-            CheckSoundFile(folder, s, out, &sounds);
-            printf("weaponsound.txt: %d of %d entries read\n", sounds.rows, s.n);
+            CheckSoundFile(full, s, weapons, out, &sounds);
+            read += "weaponsound.txt: " + std::to_string(sounds.rows) + " of " +
+                    std::to_string(s.n) + " entries read\n";
         } else {
-            printf("weaponsound.txt: not read (ProxySound is off)\n");
+            read += "weaponsound.txt: not read (ProxySound is off)\n";
         }
     }
     CheckWeaponData(s, out);
 
+    PrintFindings(out);
+    PrintSettings(s, verbose);
+    printf("\n%s", read.c_str());
     if (table && weapons.rows > 0)
         PrintWeaponTable(weapons);
     if (table && sounds.rows > 0)
         PrintSoundTable(sounds);
 
-    PrintFindings(out);
     printf("\n");
-    if (out.errors) {
-        const Finding* first = nullptr;
-        for (const Finding& f : out.list)
-            if (!first && f.severity == kError)
-                first = &f;
+    if (const Finding* first = FirstError(out)) {
         printf("Result: the plug-in stops with: %s (%d error%s, %d warning%s)\n",
-               first->text.c_str(), out.errors, out.errors == 1 ? "" : "s", out.warnings,
+               first->message.c_str(), out.errors, out.errors == 1 ? "" : "s", out.warnings,
                out.warnings == 1 ? "" : "s");
         return 1;
     }
