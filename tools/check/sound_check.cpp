@@ -81,7 +81,9 @@ void FindCauses(const TextFile& tf, int32_t i, size_t digitAt, std::vector<Cause
         return;
     const int digit = t[digitAt] - '0';
     const size_t bom = tf.encoding == kUtf8Bom ? 3 : 0;
-    const bool gluedBefore = digitAt > bom && !IsSpace(t[digitAt - 1]);
+    // A digit after "," or "." belongs to a number whose slip is found in its own entry.
+    const bool gluedBefore = digitAt > bom && !IsSpace(t[digitAt - 1]) && t[digitAt - 1] != ',' &&
+                             t[digitAt - 1] != '.';
     const bool gluedAfter = digitAt + 1 < t.size() && Letter(t[digitAt + 1]);
     if (gluedBefore || gluedAfter) {
         const size_t w = WordStart(tf, digitAt);
@@ -100,9 +102,8 @@ void FindCauses(const TextFile& tf, int32_t i, size_t digitAt, std::vector<Cause
         for (char ch : word)
             if (ch < '0' || ch > '9')
                 bare += ch;
-        c.helps.push_back(bare.empty() ? "remove the word"
-                                       : "write the label without digits, such as \"" +
-                                             Printable(bare) + "\"");
+        c.helps.push_back("keep labels and remarks free of digits" +
+                          (bare.size() >= 3 ? ", such as \"" + Printable(bare) + "\"" : std::string()));
         out.push_back(c);
         return;
     }
