@@ -192,7 +192,7 @@ const Warning kWarnings[] = {
     {{"WeaponID=3", "0 0 0 7 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 7 1 1.0 Carbine\n",
       nullptr},
      "weapons.txt:1:7: warning: record 0 (weapon type 0), field 4 (explosion type): explosion type 7",
-     "explodes this one as type 0 (with ProxyExplodeType on)\nnote: the same in record 2\n"},
+     "note: the same in record 2\n"},
     {{"WeaponID=3", "0 0 0 0 0 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
       nullptr},
      "weapons.txt:1:9: warning: record 0 (weapon type 0), field 5 (crosshair type)",
