@@ -3,6 +3,8 @@
 #include <string.h>
 #include <windows.h>
 
+#include "core/log.h"
+
 const char kCaption[] = "Tarquell";
 
 void AppendText(char* buf, size_t size, const char* text)
@@ -15,6 +17,7 @@ void AppendText(char* buf, size_t size, const char* text)
 
 void FatalMessage(const char* text)
 {
+    LogStop(text);
     MessageBoxA(nullptr, text, kCaption, 0);
     ExitProcess(0);
 }

@@ -4,8 +4,10 @@
 #include <string.h>
 
 #include "core/fatal.h"
+#include "core/log.h"
 #include "core/patch.h"
 #include "core/settings.h"
+#include "core/watch.h"
 
 void* AllocTable(uint32_t count, uint32_t size, const char* name)
 {
@@ -28,6 +30,7 @@ void OpenWeaponList(InstallState& s)
     s.bWeaponID = (s.iLimit != -1);
     if (!s.bWeaponID)
         s.iLimit = 47;
+    LogWeaponTypes(s.iLimit);
     // Every per-weapon table and every hook needs at least one weapon type.
     if (s.iLimit < 1)
         FatalMessage("WeaponID in \"tarquell.ini\" must be at least 1.");
@@ -52,6 +55,7 @@ void InstallPatches()
 
     if (!BuildSettingsPath(s.cPath))                                   // 1
         FatalMessage("The game folder path is too long to find \"tarquell.ini\".");
+    OpenLog(s.cPath);                                                  //   the log, when on
     InstallWeaponModel(s);                                             // 2
     OpenWeaponList(s);                                                 // 3
     InstallFireTypeGroup(s);                                           // 4
@@ -68,4 +72,6 @@ void InstallPatches()
     InstallNameGroup(s);                                               // 15
     InstallSoundBlock(s);                                              // 16
     InstallWeaponData(s);                                              // 17
+    StartWatcher(s.cPath, s.ppName);                                   //   the watcher, when on
+    LogStartDone();
 }                                                                      // 18

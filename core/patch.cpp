@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "core/fatal.h"
+#include "core/log.h"
 
 namespace {
 
@@ -80,8 +81,11 @@ bool CheckCode(uint32_t address, uint8_t expected, const char* label, bool quiet
     AppendText(buf, sizeof buf, " (");
     AppendText(buf, sizeof buf, label);
     AppendText(buf, sizeof buf, ").\nDo you want to continue without this Function?");
-    if (MessageBoxA(nullptr, buf, kCaption, 0x114) == IDNO)
+    if (MessageBoxA(nullptr, buf, kCaption, 0x114) == IDNO) {
+        LogStop("the player answered No to the question on a changed byte");
         ExitProcess(0);
+    }
+    LogDeclined(label, address);
     return false;
 }
 
@@ -101,6 +105,7 @@ bool ApplyRow(const PatchRow& row)
 {
     if (row.check != 0 && !CheckCode(row.check, row.expect, row.label, row.quiet))
         return false;
+    LogApplied(row.label, row.check);
     for (const PatchAction& a : row.action) {
         switch (a.op) {
         case kWrite: WriteCode(a.addr, a.src, a.len); break;

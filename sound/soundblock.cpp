@@ -4,6 +4,7 @@
 #include "core/install.h"
 #include "core/patch.h"
 #include "core/settings.h"
+#include "sound/reload.h"
 #include "sound/sound.h"
 #include "sound/soundfile.h"
 
@@ -13,6 +14,27 @@ int32_t* pSoundParam;
 float* pSoundFloat;
 int32_t iSoundCount;
 }
+
+namespace {
+
+// "file weaponsound.txt: N entries read", or where the reading failed.
+void LogSoundStep(const SoundError& e, int32_t n)
+{
+    if (!LogOn())
+        return;
+    LogLine l;
+    LogStart(l, "file ");
+    if (e.kind == kSoundOk) {
+        LogAdd(l, "weaponsound.txt: ");
+        LogAddInt(l, n);
+        LogAdd(l, " entries read");
+    } else {
+        AddSoundFault(l, e, n);
+    }
+    LogWrite(l);
+}
+
+}  // namespace
 
 // Step 16: the ProxySound block. The row's check comes before the file is
 // opened and its splice after, so that a missing file leaves the host as it
@@ -40,6 +62,7 @@ void InstallSoundBlock(InstallState& s)
     pSoundFloat = static_cast<float*>(AllocTable(n, 3 * 4, "sound float"));
 
     const SoundError e = ReadSoundFile(fSound, s.iLimit, pSoundType, pSoundParam, pSoundFloat);
+    LogSoundStep(e, s.iLimit);
     if (e.kind != kSoundOk)
         FatalMessage(SoundErrorText(e.kind));
     fclose(fSound);

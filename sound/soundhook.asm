@@ -32,6 +32,7 @@ extern _pSoundFloat
 extern _iSoundCount
 
 global _SoundHook
+global _SoundHookEnd                ; the byte after the hook's code
 
 HOST_GLOBAL     equ 0xB7CB84
 GATE_TYPE2      equ 0x84
@@ -136,3 +137,4 @@ _SoundHook:
 .return:
         pop     esi                         ; the host routine's saved esi
         ret     12                          ; to its caller, arguments removed
+_SoundHookEnd:

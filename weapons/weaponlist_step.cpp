@@ -5,7 +5,29 @@
 #include "core/fatal.h"
 #include "core/install.h"
 #include "weapons/attributes.h"
+#include "weapons/reload.h"
 #include "weapons/weaponlist.h"
+
+namespace {
+
+// "file weapons.txt: N records read", or where the reading failed.
+void LogWeaponListStep(const WeaponListResult& r, int32_t n)
+{
+    if (!LogOn())
+        return;
+    LogLine l;
+    LogStart(l, "file ");
+    if (r.status == kListRead) {
+        LogAdd(l, "weapons.txt: ");
+        LogAddInt(l, n);
+        LogAdd(l, " records read");
+    } else {
+        AddWeaponListFault(l, r, n);
+    }
+    LogWrite(l);
+}
+
+}  // namespace
 
 void ReadWeaponListStep(InstallState& s)
 {
@@ -15,6 +37,7 @@ void ReadWeaponListStep(InstallState& s)
     const WeaponTables t = {pFireType,      pProjectType, pPhysicType, pExplodeType,
                             pCrosshairType, pAimingZoom,  s.ppName};
     const WeaponListResult r = ReadWeaponList(s.fWeapons, s.iLimit, t);
+    LogWeaponListStep(r, s.iLimit);
     switch (r.status) {
     case kListRead:
         break;

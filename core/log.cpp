@@ -1,0 +1,252 @@
+#include "core/log.h"
+
+#include <string.h>
+#include <windows.h>
+
+#include "core/settings.h"
+
+namespace {
+
+HANDLE hLog = INVALID_HANDLE_VALUE;
+
+// The patch groups that a key gates, for the lines of a key left off.
+struct Gate {
+    const char* key;
+    const char* why;  // how the key reads when off
+    const char* labels[5];
+};
+
+const Gate kGates[] = {
+    {"WeaponModel", "WeaponModel not given", {"WeaponModel"}},
+    {"WeaponID", "WeaponID not given", {"ProxyName"}},
+    {"ProxyFireType", "ProxyFireType=0",
+     {"ProxyFireType", "ProxyFireType - Shotgun", "ProxyFireType - Rocket"}},
+    {"ProxyProjectType", "ProxyProjectType=0", {"ProxyProjectType"}},
+    {"ProxyPhysicType", "ProxyPhysicType=0", {"ProxyPhysicType"}},
+    {"ProxyExplodeType", "ProxyExplodeType=0", {"ProxyExplodeType"}},
+    {"ProxyCrosshair", "ProxyCrosshair=0",
+     {"ProxyCrosshair - Normal", "ProxyCrosshair - Sniper", "ProxyCrosshair - Camera",
+      "ProxyCrosshair - Firstperson"}},
+    {"ProxyAimingZoom", "ProxyAimingZoom=0", {"ProxyAimingZoom"}},
+    {"ProxySound", "ProxySound=0", {"ProxySound"}},
+    {"WeaponData", "WeaponData not given",
+     {"WeaponData - Adjust Place", "WeaponData - Initialize", "WeaponData - Get Data",
+      "WeaponData - Dummy", "WeaponData - Loop"}},
+};
+
+// Keys already written: each appears once, at its first read.
+const char* cKeysLogged[24];
+uint32_t iKeysLogged;
+
+// Applied rows not yet written: a run of one label.
+const char* pPendingLabel;
+uint32_t iPendingRows;
+
+void WriteRaw(const char* text, uint32_t len)
+{
+    DWORD written = 0;
+    if (hLog != INVALID_HANDLE_VALUE && !WriteFile(hLog, text, len, &written, nullptr)) {
+        // A log that cannot be written is given up; nothing else changes.
+        CloseHandle(hLog);
+        hLog = INVALID_HANDLE_VALUE;
+    }
+}
+
+void FlushPending()
+{
+    if (!pPendingLabel)
+        return;
+    LogLine l;
+    LogStart(l, "group ");
+    LogAdd(l, pPendingLabel);
+    LogAdd(l, ": applied");
+    if (iPendingRows > 1) {
+        LogAdd(l, " (");
+        LogAddInt(l, static_cast<int32_t>(iPendingRows));
+        LogAdd(l, " rows)");
+    }
+    pPendingLabel = nullptr;
+    iPendingRows = 0;
+    LogWrite(l);
+}
+
+bool Logged(const char* key)
+{
+    for (uint32_t i = 0; i < iKeysLogged; ++i)
+        if (strcmp(cKeysLogged[i], key) == 0)
+            return true;
+    if (iKeysLogged < sizeof cKeysLogged / sizeof cKeysLogged[0])
+        cKeysLogged[iKeysLogged++] = key;
+    return false;
+}
+
+}  // namespace
+
+bool LogOn() { return hLog != INVALID_HANDLE_VALUE; }
+
+void LogStart(LogLine& l, const char* text)
+{
+    l.len = 0;
+    l.text[0] = '\0';
+    LogAdd(l, text);
+}
+
+void LogAdd(LogLine& l, const char* text)
+{
+    while (*text != '\0' && l.len + 1 < kLogLine)
+        l.text[l.len++] = *text++;
+    l.text[l.len] = '\0';
+}
+
+void LogAddInt(LogLine& l, int32_t value)
+{
+    char digits[12];
+    char* p = digits + sizeof digits;
+    *--p = '\0';
+    uint32_t u = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (value < 0)
+        *--p = '-';
+    LogAdd(l, p);
+}
+
+void LogAddHex(LogLine& l, uint32_t value)
+{
+    char cHex[11] = "0x00000000";
+    for (int i = 0; i < 8; ++i)
+        cHex[9 - i] = "0123456789ABCDEF"[(value >> (4 * i)) & 0xF];
+    LogAdd(l, cHex);
+}
+
+void LogWrite(const LogLine& l)
+{
+    if (hLog == INVALID_HANDLE_VALUE)
+        return;
+    FlushPending();
+    WriteRaw(l.text, l.len);
+    WriteRaw("\r\n", 2);
+}
+
+void LogText(const char* text)
+{
+    if (hLog == INVALID_HANDLE_VALUE)
+        return;
+    LogLine l;
+    LogStart(l, text);
+    LogWrite(l);
+}
+
+void OpenLog(const char* cPath)
+{
+    const int32_t value = ReadSetting(cPath, "WriteLog", 0);
+    if (value == 0)
+        return;
+    // cPath ends in "tarquell.ini": the log takes the same folder and name.
+    char cLogPath[260];
+    const size_t len = strlen(cPath);
+    if (len < 4 || len >= sizeof cLogPath)
+        return;
+    memcpy(cLogPath, cPath, len - 3);
+    memcpy(cLogPath + len - 3, "log", 4);
+    hLog = CreateFileA(cLogPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hLog == INVALID_HANDLE_VALUE)
+        return;
+    LogText("Tarquell " TQ_VERSION ", start");
+    LogLine l;
+    LogStart(l, "settings ");
+    LogAdd(l, cPath);
+    LogWrite(l);
+    LogSetting("WriteLog", value, 0);
+}
+
+void LogSetting(const char* key, int32_t value, int32_t iDefault)
+{
+    if (hLog == INVALID_HANDLE_VALUE || Logged(key))
+        return;
+    LogLine l;
+    LogStart(l, "setting ");
+    LogAdd(l, key);
+    LogAdd(l, "=");
+    LogAddInt(l, value);
+    if (value == iDefault)
+        LogAdd(l, iDefault == -1 ? " (not given)" : " (off)");
+    LogWrite(l);
+    if (value != iDefault)
+        return;
+    for (const Gate& g : kGates) {
+        if (strcmp(g.key, key) != 0)
+            continue;
+        for (const char* label : g.labels) {
+            if (!label)
+                break;
+            LogStart(l, "group ");
+            LogAdd(l, label);
+            LogAdd(l, ": skipped, ");
+            LogAdd(l, g.why);
+            LogWrite(l);
+        }
+    }
+}
+
+void LogApplied(const char* label, uint32_t check)
+{
+    (void)check;
+    if (hLog == INVALID_HANDLE_VALUE)
+        return;
+    if (pPendingLabel && strcmp(pPendingLabel, label) != 0)
+        FlushPending();
+    pPendingLabel = label;
+    ++iPendingRows;
+}
+
+void LogDeclined(const char* label, uint32_t check)
+{
+    if (hLog == INVALID_HANDLE_VALUE)
+        return;
+    LogLine l;
+    LogStart(l, "group ");
+    LogAdd(l, label);
+    LogAdd(l, ": skipped, the byte at ");
+    LogAddHex(l, check);
+    LogAdd(l, " differed and the player went on");
+    LogWrite(l);
+}
+
+void LogStop(const char* reason)
+{
+    if (hLog == INVALID_HANDLE_VALUE)
+        return;
+    LogLine l;
+    LogStart(l, "stop: ");
+    LogAdd(l, reason);
+    // A message holds line breaks: the log line does not.
+    for (uint32_t i = 0; i < l.len; ++i)
+        if (l.text[i] == '\n' || l.text[i] == '\r')
+            l.text[i] = ' ';
+    LogWrite(l);
+}
+
+void LogWeaponTypes(int32_t n)
+{
+    if (hLog == INVALID_HANDLE_VALUE)
+        return;
+    LogLine l;
+    LogStart(l, "weapon types N=");
+    LogAddInt(l, n);
+    LogWrite(l);
+}
+
+void LogStartDone() { LogText("start: done"); }
+
+void CloseLog()
+{
+    if (hLog == INVALID_HANDLE_VALUE)
+        return;
+    FlushPending();
+    CloseHandle(hLog);
+    hLog = INVALID_HANDLE_VALUE;
+}

@@ -1,0 +1,67 @@
+// The start-up log "tarquell.log" beside "tarquell.ini", written only when the
+// settings turn WriteLog on: the settings read, N, each patch group applied or
+// skipped and why, each data file read, and every reload of the tables with
+// its outcome. Rewritten at each start.
+//
+// Every line is written to the file as it happens, so a start that ends with a
+// message leaves its story behind. A log that cannot be opened or written
+// changes nothing else: every routine here then does nothing. With WriteLog
+// off no file is opened and every routine returns at once.
+//
+// Lines come from the thread that loads the module during the install, and
+// afterwards from the table watcher alone; never from two threads at once.
+#pragma once
+
+#include <stdint.h>
+
+// Reads WriteLog (switch, default 0) and, when it is on, creates the log
+// beside the settings file cPath and writes its head.
+void OpenLog(const char* cPath);
+
+// Whether the log is open.
+bool LogOn();
+
+// One line of the log, built in place: at most kLogLine - 1 bytes, cut short
+// rather than overrun.
+constexpr uint32_t kLogLine = 240;
+struct LogLine {
+    char text[kLogLine];
+    uint32_t len;
+};
+
+void LogStart(LogLine& l, const char* text);  // starts the line with text
+void LogAdd(LogLine& l, const char* text);
+void LogAddInt(LogLine& l, int32_t value);     // decimal
+void LogAddHex(LogLine& l, uint32_t value);    // 0x and 8 upper-case digits
+void LogWrite(const LogLine& l);               // writes it with a line end
+void LogText(const char* text);                // a line of plain text
+
+// A settings key as read. The first read of each key is written; when the
+// value is the key's default (a switch off, a count not given), so are the
+// patch groups that the key gates, as skipped.
+void LogSetting(const char* key, int32_t value, int32_t iDefault);
+
+// Patch group outcomes, by the label of a row and its check address (0 for a
+// row without a check). Successive rows of one label that are applied share
+// one line, with their count.
+void LogApplied(const char* label, uint32_t check);
+void LogDeclined(const char* label, uint32_t check);  // check byte differed, Yes
+
+// The process ends now, for the reason given; the log is complete.
+void LogStop(const char* reason);
+
+// N, the weapon type count, once settled.
+void LogWeaponTypes(int32_t n);
+
+// The end of the install.
+void LogStartDone();
+
+// Closes the log (process detach).
+void CloseLog();
+
+// What a setting read returns, written to the log on the way.
+inline int32_t LoggedSetting(const char* key, int32_t value, int32_t iDefault)
+{
+    LogSetting(key, value, iDefault);
+    return value;
+}

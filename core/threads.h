@@ -1,0 +1,24 @@
+// What the table reload needs of the process's other threads: stores that a
+// thread reading the same element sees whole, and a wait until no thread runs
+// a given stretch of code.
+#pragma once
+
+#include <stdint.h>
+
+// Single aligned stores of 1, 4 and 4 bytes (a pointer): a thread that reads
+// the element sees the old or the new value, never a mix. Release order: a
+// thread that sees the value sees every store made before it.
+inline void StoreByte(uint8_t* p, uint8_t v) { __atomic_store_n(p, v, __ATOMIC_RELEASE); }
+inline void StoreDword(uint32_t* p, uint32_t v) { __atomic_store_n(p, v, __ATOMIC_RELEASE); }
+inline void StorePointer(char** p, char* v) { __atomic_store_n(p, v, __ATOMIC_RELEASE); }
+
+// A full barrier: every store before it is seen by every thread before any
+// load or store after it.
+inline void StoreFence() { __atomic_thread_fence(__ATOMIC_SEQ_CST); }
+
+// Waits until no thread of the process but the caller has its instruction
+// pointer in [begin, end): each is suspended in turn for as long as its
+// context is read, and the whole round is repeated (every millisecond) while
+// one was found inside. False when that still holds after iTimeoutMs, or the
+// threads cannot be listed.
+bool WaitUntilNoThreadIn(const void* begin, const void* end, uint32_t iTimeoutMs);

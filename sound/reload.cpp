@@ -1,0 +1,184 @@
+// A changed sound row is written so that SoundHook, which reads the row's
+// type and then (after a few instructions) its numbers, plays either the old
+// row whole, the new row whole, or nothing:
+//
+//   1. the type of every changed row becomes 0 (no sound);
+//   2. the reload waits until no thread runs SoundHook's code: a hook that
+//      read an old type before step 1 has then pushed its numbers, and every
+//      hook that starts later reads type 0 and plays nothing;
+//   3. the numbers of the changed rows are written;
+//   4. their new types are written, after the numbers: a hook that reads a
+//      new type reads the new numbers after it (stores are seen in order).
+//
+// A shot of a changed weapon in the middle of a reload (a few milliseconds)
+// is silent. When step 2 cannot be reached in time, the old types are put
+// back (the numbers are still the old ones) and the reload is not applied.
+#include "sound/reload.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "core/threads.h"
+#include "sound/sound.h"
+
+extern "C" const char SoundHookEnd[];  // the byte after SoundHook's code
+
+namespace {
+
+const uint32_t kQuietTimeoutMs = 2000;
+
+struct Fresh {
+    TextInput* in;
+    uint8_t* type;    // n
+    int32_t* param;   // 5n
+    float* fnum;      // 3n
+    uint8_t* marked;  // n: 0 unchanged, else 1 + the live type before the reload
+};
+
+void FreeFresh(Fresh& f)
+{
+    free(f.in);
+    free(f.type);
+    free(f.param);
+    free(f.fnum);
+    free(f.marked);
+}
+
+void AddEntry(LogLine& l, int32_t entry)
+{
+    LogAdd(l, "entry ");
+    LogAddInt(l, entry);
+    LogAdd(l, " (weapon type ");
+    LogAddInt(l, entry);
+    LogAdd(l, ")");
+}
+
+// Step 1: marks the rows that differ and silences them; returns their count.
+int32_t SilenceChanged(Fresh& f, uint32_t n)
+{
+    int32_t changed = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (pSoundType[i] == f.type[i] &&
+            memcmp(pSoundParam + 5 * i, f.param + 5 * i, 5 * 4) == 0 &&
+            memcmp(pSoundFloat + 3 * i, f.fnum + 3 * i, 3 * 4) == 0)
+            continue;
+        f.marked[i] = static_cast<uint8_t>(1 + pSoundType[i]);
+        StoreByte(&pSoundType[i], 0);
+        ++changed;
+    }
+    return changed;
+}
+
+// Steps 3 and 4.
+void WriteChanged(const Fresh& f, uint32_t n)
+{
+    uint32_t* const param = reinterpret_cast<uint32_t*>(pSoundParam);
+    uint32_t* const fnum = reinterpret_cast<uint32_t*>(pSoundFloat);
+    const uint32_t* const freshParam = reinterpret_cast<const uint32_t*>(f.param);
+    const uint32_t* const freshFloat = reinterpret_cast<const uint32_t*>(f.fnum);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!f.marked[i])
+            continue;
+        for (uint32_t k = 0; k < 5; ++k)
+            StoreDword(&param[5 * i + k], freshParam[5 * i + k]);
+        for (uint32_t k = 0; k < 3; ++k)
+            StoreDword(&fnum[3 * i + k], freshFloat[3 * i + k]);
+    }
+    StoreFence();
+    for (uint32_t i = 0; i < n; ++i)
+        if (f.marked[i])
+            StoreByte(&pSoundType[i], f.type[i]);
+}
+
+}  // namespace
+
+bool SoundTablesLive() { return pSoundType != nullptr && iSoundCount > 0; }
+
+void AddSoundFault(LogLine& l, const SoundError& e, int32_t n)
+{
+    LogAdd(l, "weaponsound.txt:");
+    LogAddInt(l, e.line);
+    LogAdd(l, ":");
+    LogAddInt(l, e.column);
+    LogAdd(l, ": ");
+    if (e.kind == kSoundMissingEntry) {
+        LogAdd(l, "the file ends before ");
+        AddEntry(l, e.entry);
+        LogAdd(l, "; N=");
+        LogAddInt(l, n);
+        LogAdd(l, " entries are needed");
+        return;
+    }
+    AddEntry(l, e.entry);
+    if (e.kind == kSoundBadType) {
+        LogAdd(l, ": sound types are 0 to 6");
+        return;
+    }
+    LogAdd(l, ", number ");
+    LogAddInt(l, e.field);
+    switch (e.kind) {
+    case kSoundNotNumber: LogAdd(l, ": not a number of its kind"); break;
+    case kSoundEndInEntry: LogAdd(l, ": the file ends where it is due"); break;
+    case kSoundBadNumber: LogAdd(l, ": out of range"); break;
+    default: break;
+    }
+}
+
+void ReloadSoundFile(const char* cFile, int32_t iReload)
+{
+    const uint32_t n = static_cast<uint32_t>(iSoundCount);
+    LogLine l;
+    LogStart(l, "reload ");
+    LogAddInt(l, iReload);
+    LogAdd(l, ": ");
+
+    Fresh f = {static_cast<TextInput*>(calloc(1, sizeof(TextInput))),
+               static_cast<uint8_t*>(calloc(n, 1)), static_cast<int32_t*>(calloc(n, 5 * 4)),
+               static_cast<float*>(calloc(n, 3 * 4)), static_cast<uint8_t*>(calloc(n, 1))};
+    if (!f.in || !f.type || !f.param || !f.fnum || !f.marked) {
+        FreeFresh(f);
+        LogAdd(l, "weaponsound.txt: not enough memory to read it; nothing changed");
+        LogWrite(l);
+        return;
+    }
+    FILE* file = fopen(cFile, "r");
+    if (!file) {
+        FreeFresh(f);
+        LogAdd(l, "weaponsound.txt: cannot be opened; nothing changed");
+        LogWrite(l);
+        return;
+    }
+    TextOpen(*f.in, file);
+    const SoundError e = ReadSoundFileFrom(*f.in, iSoundCount, f.type, f.param, f.fnum);
+    fclose(file);
+    if (e.kind != kSoundOk) {
+        FreeFresh(f);
+        AddSoundFault(l, e, iSoundCount);
+        LogAdd(l, "; nothing changed");
+        LogWrite(l);
+        return;
+    }
+
+    const int32_t changed = SilenceChanged(f, n);
+    StoreFence();
+    if (changed > 0 &&
+        !WaitUntilNoThreadIn(reinterpret_cast<const void*>(&SoundHook), SoundHookEnd,
+                             kQuietTimeoutMs)) {
+        for (uint32_t i = 0; i < n; ++i)
+            if (f.marked[i])
+                StoreByte(&pSoundType[i], static_cast<uint8_t>(f.marked[i] - 1));
+        FreeFresh(f);
+        LogAdd(l, "weaponsound.txt: a game thread stayed in the sound hook; nothing changed");
+        LogWrite(l);
+        return;
+    }
+    WriteChanged(f, n);
+    FreeFresh(f);
+    LogAdd(l, "weaponsound.txt: ");
+    LogAddInt(l, iSoundCount);
+    LogAdd(l, " entries read, ");
+    LogAddInt(l, changed);
+    LogAdd(l, changed == 1 ? " entry changed" : " entries changed");
+    LogWrite(l);
+}

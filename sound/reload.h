@@ -1,0 +1,26 @@
+// The weapon sound file read again while the game runs (core/watch.h), and
+// the log lines of a reading of it.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/log.h"
+#include "sound/soundfile.h"
+
+// Whether the sound tables exist (the ProxySound block ran): only then is the
+// file watched and read again. A reload never creates them.
+bool SoundTablesLive();
+
+// Reads the weapon sound file cFile (a full path) completely into fresh
+// tables with the reader of the start, N entries. Only when the whole reading
+// succeeds are the rows that differ copied into the live tables; a failed
+// reading leaves every live value as it was. SoundHook reads a row's type and
+// then its numbers, so a changed row is written in three passes that never
+// let it see a type with numbers of another reading (see sound/reload.cpp).
+// Tables are neither moved nor freed and no host code is written. Writes one
+// log line "reload <iReload>: ..." with the outcome.
+void ReloadSoundFile(const char* cFile, int32_t iReload);
+
+// Adds to l where and why a reading of "weaponsound.txt" of n entries
+// failed: "weaponsound.txt:LINE:COLUMN: ...".
+void AddSoundFault(LogLine& l, const SoundError& e, int32_t n);
