@@ -24,6 +24,10 @@
 #endif
 constexpr size_t kTextChunk = TQ_TEXT_CHUNK;
 
+// Room for the longest text field that a reader keeps (a weapon name of 1023
+// bytes) and its end.
+constexpr size_t kTextWord = 1024;
+
 struct TextInput {
     FILE* f;
     const unsigned char* next;  // the next byte, when next < end
@@ -33,7 +37,11 @@ struct TextInput {
     int32_t line;               // of the next byte, from 1
     int32_t column;             // of the next byte, from 1, in bytes
     unsigned char buf[kTextChunk];
+    char word[kTextWord];       // the readers' room for a text field
 };
+
+// A TextInput is large (the chunk and the word): the plug-in keeps its one in
+// static storage, never on the stack of the thread that loads it.
 
 // Starts reading f (open for reading) at its current position, line 1,
 // column 1.
