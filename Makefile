@@ -21,8 +21,7 @@ all: build
 setup:
 	@bash scripts/setup.sh
 
-$(BUILD)/CMakeCache.txt: CMakeLists.txt CMakePresets.json cmake/mingw-i686.cmake
-	@$(MAKE) --no-print-directory setup
+$(BUILD)/CMakeCache.txt: CMakeLists.txt CMakePresets.json cmake/mingw-i686.cmake | setup
 	cmake --preset mingw >/dev/null
 
 configure: setup $(BUILD)/CMakeCache.txt

@@ -1,31 +1,66 @@
 #!/usr/bin/env bash
-# Brings a Debian machine to a working cross toolchain: i386 architecture,
-# mingw-w64 (i686), nasm, wine and wine32, and a native g++ for the checker. Idempotent: installs only what is missing.
+# Brings a Debian 12 machine to everything the build, the tests, the package
+# and the benchmarks use; installs only what is missing.
+#   setup.sh        cross toolchain (mingw-w64 i686, nasm), cmake, GoogleTest's
+#                   sources, g++ for the native checker, zip and unzip; and
+#                   where Wine runs: Wine itself (i386 architecture, wine32)
+#                   or, on a machine that cannot run 32-bit programs, what
+#                   makes the test guest (qemu-system-x86, debootstrap)
+#   setup.sh fuzz   clang with its sanitizer and libFuzzer runtimes
+# Says in one line when Wine has to run in the test guest.
 set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=machine.sh
+. "$root/scripts/machine.sh"
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
 
-need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+updated=0
+install() {
+    local need=() p
+    for p in "$@"; do have_pkg "$p" || need+=("$p"); done
+    [ "${#need[@]}" -gt 0 ] || return 0
+    echo "setup: installing ${need[*]}"
+    if [ "$updated" -eq 0 ]; then
+        $SUDO apt-get update -qq
+        updated=1
+    fi
+    $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+}
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $SUDO dpkg --add-architecture i386
-    updated=0
-else
-    updated=1
-fi
+# Does a libFuzzer target with the sanitizers link?
+fuzzer_links() {
+    local dir rc
+    dir=$(mktemp -d)
+    printf '%s\n' '#include <stddef.h>' '#include <stdint.h>' \
+        'extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }' >"$dir/t.cpp"
+    clang++ -fsanitize=fuzzer,address,undefined "$dir/t.cpp" -o "$dir/t" >/dev/null 2>&1
+    rc=$?
+    rm -rf "$dir"
+    return $rc
+}
 
-for p in g++-mingw-w64-i686 nasm wine wine32:i386 cmake make g++ zip unzip; do
-    have_pkg "$p" || need+=("$p")
-done
-
-if [ "${#need[@]}" -eq 0 ]; then
+if [ "${1:-}" = fuzz ]; then
+    install clang cmake make
+    if ! fuzzer_links; then
+        # The runtimes come in the package of clang's own major version.
+        install "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
+        fuzzer_links || { echo "setup: clang++ still cannot link -fsanitize=fuzzer" >&2; exit 1; }
+    fi
     exit 0
 fi
 
-echo "setup: installing ${need[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-echo "setup: done"
+install g++-mingw-w64-i686 nasm cmake make g++ googletest zip unzip
+if use_guest; then
+    guest_notice
+    install qemu-system-x86 debootstrap e2fsprogs
+else
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        $SUDO dpkg --add-architecture i386
+        updated=0
+    fi
+    install wine wine32:i386
+fi
