@@ -28,6 +28,8 @@ constexpr size_t kTextChunk = TQ_TEXT_CHUNK;
 // bytes) and its end.
 constexpr size_t kTextWord = 1024;
 
+// An input is large (the chunk and the word): the plug-in keeps its one in
+// static storage, never on the stack of the thread that loads it.
 struct TextInput {
     FILE* f;
     const unsigned char* next;  // the next byte, when next < end
@@ -39,9 +41,6 @@ struct TextInput {
     unsigned char buf[kTextChunk];
     char word[kTextWord];       // the readers' room for a text field
 };
-
-// A TextInput is large (the chunk and the word): the plug-in keeps its one in
-// static storage, never on the stack of the thread that loads it.
 
 // Starts reading f (open for reading) at its current position, line 1,
 // column 1.

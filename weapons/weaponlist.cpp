@@ -16,9 +16,8 @@
 namespace {
 
 // A name of 1 to 1023 bytes other than white space into cName, the input's
-// word (unterminated);
-// the byte after it (white space) stays unread. Returns the length, or 0 when
-// there is no name or a 1024th byte refuses it.
+// word (unterminated); the byte after it (white space) stays unread. Returns
+// the length, or 0 when there is no name or a 1024th byte refuses it.
 size_t ScanName(TextInput& in, char (&cName)[kTextWord])
 {
     size_t len = 0;
