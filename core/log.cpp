@@ -145,7 +145,8 @@ void OpenLog(const char* cPath)
     if (value == 0)
         return;
     // cPath ends in "tarquell.ini": the log takes the same folder and name.
-    char cLogPath[260];
+    // Static: the install's stack frames stay small.
+    static char cLogPath[260];
     const size_t len = strlen(cPath);
     if (len < 4 || len >= sizeof cLogPath)
         return;

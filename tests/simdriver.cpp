@@ -370,6 +370,20 @@ Report RunHost(const Scenario& sc)
 
     r.raw = ReadFile(outPath);
     Parse(r);
+    for (const std::string& folder : {dir, data}) {
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            const std::string name = fd.cFileName;
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "simhost.exe" ||
+                name == "tarquell.asi" || name == "script.txt" || name == "report.txt")
+                continue;
+            r.files[name] = ReadFile(folder + "\\" + name);
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
     if (r.raw.find("simhost: error") != std::string::npos)
         ADD_FAILURE() << "simulated host: " << r.raw;
     if (!getenv("TQ_KEEP"))

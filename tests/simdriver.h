@@ -56,6 +56,10 @@ struct Report {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> dumps;  // in order
     std::vector<uint32_t> dumpPointers;                             // dumpptr values, in order
     std::vector<std::string> strings;                               // dumpstr, in order
+    // Every file that the game folder (and the data folder below it) holds
+    // after the run, by name, with its bytes; the host's own files left out
+    // (simhost.exe, tarquell.asi, the script and the report).
+    std::map<std::string, std::string> files;
 
     // Host bytes after the load at [addr, addr+len) where the plug-in changed
     // all of them; nullopt when any of them is unchanged.

@@ -18,6 +18,19 @@
  *   thread                   start and join a thread (thread attach and detach)
  *   unload                   FreeLibrary the plug-in (process detach)
  *   recheck                  count host bytes that differ from just after the load
+ *   write NAME TEXT          rewrite the file NAME (current directory) in place with
+ *                            TEXT, the rest of the line (\n \t \\ escapes)
+ *   sleep MS                 wait MS milliseconds
+ *   waitlog MS TEXT          wait up to MS milliseconds until tarquell.log beside
+ *                            this program holds TEXT (the rest of the line)
+ *   threads                  count the threads of this process
+ *   stress WEAPON INDEX      start a thread that passes through the aiming zoom
+ *                            splice with WEAPON and the sound splice with INDEX
+ *                            at full speed, again and again (no trace), noting
+ *                            every distinct zoom and sound call; the resume
+ *                            address of the zoom splice holds a ret and every
+ *                            host sound routine a recording stub meanwhile
+ *   stressend                stop and join that thread and report what it saw
  *   run SITE [reg=V ...] [stack=V,V,...]
  *                            set eax..ebp, lay the stack (first value on top),
  *                            jump to SITE and capture the registers when
@@ -30,6 +43,11 @@
  *   run SITE: resume=ADDR eax=.. ebx=.. ecx=.. edx=.. esi=.. edi=.. ebp=.. espdelta=D steps=S top=[...]
  *     call ADDR ecx=.. ret=.. args=[...]
  *   recheck: N bytes differ since the load
+ *   waitlog: found|timeout "TEXT"
+ *   threads: N
+ *   stress: passes=N
+ *   stress zoom: 0x........ count=N
+ *   stress sound: none count=N | stress sound: ADDR args=[...] count=N
  *   exit: ExitProcess(CODE) during load | exit: end of script
  */
 #include <stdarg.h>
@@ -37,6 +55,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include "hostrows.h"
 
@@ -408,6 +427,211 @@ static DWORD WINAPI idle_thread(LPVOID arg)
     return 0;
 }
 
+/* ---- files, waits and threads ---- */
+
+static void unescape(char* s)
+{
+    char* o = s;
+    for (; *s; ++s) {
+        if (*s == '\\' && (s[1] == 'n' || s[1] == 't' || s[1] == '\\')) {
+            ++s;
+            *o++ = *s == 'n' ? '\n' : *s == 't' ? '\t' : '\\';
+        } else {
+            *o++ = *s;
+        }
+    }
+    *o = 0;
+}
+
+/* The rest of the line after one blank, without its line end. */
+static char* rest_of_line(char* p)
+{
+    size_t len;
+    while (*p == ' ' || *p == '\t') ++p;
+    len = strlen(p);
+    while (len && (p[len - 1] == '\n' || p[len - 1] == '\r')) p[--len] = 0;
+    return p;
+}
+
+static void write_file(char* args)
+{
+    char name[MAX_PATH];
+    char* text;
+    FILE* f;
+    int n;
+    if (sscanf(args, "%259s%n", name, &n) != 1) die("write NAME TEXT");
+    text = args + n;
+    text = rest_of_line(text);
+    unescape(text);
+    f = fopen(name, "wb");
+    if (!f) die("write: cannot open the file");
+    fwrite(text, 1, strlen(text), f);
+    fclose(f);
+    out("write: %s %u bytes\n", name, (unsigned)strlen(text));
+}
+
+static int log_holds(const char* text)
+{
+    static char buf[1 << 20];
+    char path[MAX_PATH];
+    char* slash;
+    size_t n;
+    FILE* f;
+    GetModuleFileNameA(NULL, path, sizeof path);
+    slash = strrchr(path, '\\');
+    if (!slash) return 0;
+    strcpy(slash + 1, "tarquell.log");
+    f = fopen(path, "rb");
+    if (!f) return 0;
+    n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    buf[n] = 0;
+    return strstr(buf, text) != NULL;
+}
+
+static void wait_log(char* args)
+{
+    char w[32];
+    int n;
+    DWORD ms, start = GetTickCount();
+    char* text;
+    if (sscanf(args, "%31s%n", w, &n) != 1) die("waitlog MS TEXT");
+    ms = parse_num(w);
+    text = rest_of_line(args + n);
+    for (;;) {
+        if (log_holds(text)) { out("waitlog: found \"%s\"\n", text); return; }
+        if (GetTickCount() - start >= ms) { out("waitlog: timeout \"%s\"\n", text); return; }
+        Sleep(20);
+    }
+}
+
+static unsigned count_threads(void)
+{
+    unsigned n = 0;
+    THREADENTRY32 te;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snap == INVALID_HANDLE_VALUE) die("cannot list the threads");
+    te.dwSize = sizeof te;
+    if (Thread32First(snap, &te))
+        do
+            if (te.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+        while (Thread32Next(snap, &te));
+    CloseHandle(snap);
+    return n;
+}
+
+/* ---- the stress thread ---- */
+
+#define STRESS_OBJECT 0x00F40000u
+#define STRESS_KINDS 16
+DWORD g_stressArgs[10];
+int g_stressRoutine;
+DWORD g_stressNargs[8];
+DWORD StressZoom(DWORD weaponType);
+void StressSound(DWORD index, DWORD object);
+void StressRoutine(void);
+
+struct SoundSeen {
+    int routine; /* -1: no call */
+    DWORD args[10];
+    unsigned count;
+};
+static DWORD g_zoomSeen[STRESS_KINDS];
+static unsigned g_zoomCount[STRESS_KINDS], g_zoomKinds, g_soundKinds, g_seenMore;
+static struct SoundSeen g_soundSeen[STRESS_KINDS];
+static volatile LONG g_stressStop;
+static unsigned g_stressPasses;
+static DWORD g_stressWeapon, g_stressIndex;
+static HANDLE g_stressThread;
+
+static void see_zoom(DWORD v)
+{
+    unsigned i;
+    for (i = 0; i < g_zoomKinds; ++i)
+        if (g_zoomSeen[i] == v) { ++g_zoomCount[i]; return; }
+    if (g_zoomKinds == STRESS_KINDS) { ++g_seenMore; return; }
+    g_zoomSeen[g_zoomKinds] = v;
+    g_zoomCount[g_zoomKinds++] = 1;
+}
+
+static void see_sound(void)
+{
+    unsigned i, n = g_stressRoutine < 0 ? 0 : g_routines[g_stressRoutine].nargs;
+    for (i = 0; i < g_soundKinds; ++i)
+        if (g_soundSeen[i].routine == g_stressRoutine &&
+            !memcmp(g_soundSeen[i].args, g_stressArgs, n * 4)) {
+            ++g_soundSeen[i].count;
+            return;
+        }
+    if (g_soundKinds == STRESS_KINDS) { ++g_seenMore; return; }
+    g_soundSeen[g_soundKinds].routine = g_stressRoutine;
+    memcpy(g_soundSeen[g_soundKinds].args, g_stressArgs, sizeof g_stressArgs);
+    g_soundSeen[g_soundKinds++].count = 1;
+}
+
+static DWORD WINAPI stress_thread(LPVOID arg)
+{
+    (void)arg;
+    while (!g_stressStop) {
+        see_zoom(StressZoom(g_stressWeapon));
+        g_stressRoutine = -1;
+        memset(g_stressArgs, 0, sizeof g_stressArgs);
+        StressSound(g_stressIndex, STRESS_OBJECT);
+        see_sound();
+        ++g_stressPasses;
+    }
+    return 0;
+}
+
+static void stress_start(char* args)
+{
+    char w1[32], w2[32];
+    unsigned i;
+    if (sscanf(args, "%31s %31s", w1, w2) != 2) die("stress WEAPON INDEX");
+    if (g_stressThread) die("stress: already running");
+    g_stressWeapon = parse_num(w1);
+    g_stressIndex = parse_num(w2);
+    *H(0x521658) = 0xC3; /* ret */
+    for (i = 0; i < g_routineCount && i < 8; ++i) {
+        unsigned char* p = H(g_routines[i].addr);
+        DWORD rel = (DWORD)(uintptr_t)StressRoutine - (g_routines[i].addr + 10);
+        g_stressNargs[i] = g_routines[i].nargs;
+        p[0] = 0xB8; /* mov eax, i */
+        memcpy(p + 1, &i, 4);
+        p[5] = 0xE9; /* jmp StressRoutine */
+        memcpy(p + 6, &rel, 4);
+    }
+    memset(H(STRESS_OBJECT), 0, 0x100); /* the gates of sound types 2 and 3 open */
+    memset(H(0xB7CB84), 0, 4);          /* and kept open by what they are given */
+    g_stressStop = 0;
+    g_stressThread = CreateThread(NULL, 0, stress_thread, NULL, 0, NULL);
+    if (!g_stressThread) die("cannot start the stress thread");
+    out("stress: started\n");
+}
+
+static void stress_end(void)
+{
+    unsigned i, k;
+    if (!g_stressThread) die("stressend without stress");
+    InterlockedExchange(&g_stressStop, 1);
+    WaitForSingleObject(g_stressThread, INFINITE);
+    CloseHandle(g_stressThread);
+    g_stressThread = NULL;
+    out("stress: passes=%u more=%u\n", g_stressPasses, g_seenMore);
+    for (i = 0; i < g_zoomKinds; ++i)
+        out("stress zoom: 0x%08X count=%u\n", g_zoomSeen[i], g_zoomCount[i]);
+    for (i = 0; i < g_soundKinds; ++i) {
+        const struct SoundSeen* ss = &g_soundSeen[i];
+        if (ss->routine < 0) {
+            out("stress sound: none count=%u\n", ss->count);
+            continue;
+        }
+        out("stress sound: 0x%08X args=[", g_routines[ss->routine].addr);
+        for (k = 0; k < g_routines[ss->routine].nargs; ++k) out(k ? " 0x%08X" : "0x%08X", ss->args[k]);
+        out("] count=%u\n", ss->count);
+    }
+}
+
 static void statement(char* line)
 {
     char verb[32];
@@ -486,6 +710,20 @@ static void statement(char* line)
         for (a = HOST_LO; a < HOST_HI; ++a)
             if (*H(a) != g_after[a - HOST_LO]) ++n;
         out("recheck: %u bytes differ since the load\n", n);
+    } else if (!strcmp(verb, "write")) {
+        write_file(args);
+    } else if (!strcmp(verb, "sleep")) {
+        char w[32];
+        if (sscanf(args, "%31s", w) != 1) die("sleep MS");
+        Sleep(parse_num(w));
+    } else if (!strcmp(verb, "waitlog")) {
+        wait_log(args);
+    } else if (!strcmp(verb, "threads")) {
+        out("threads: %u\n", count_threads());
+    } else if (!strcmp(verb, "stress")) {
+        stress_start(args);
+    } else if (!strcmp(verb, "stressend")) {
+        stress_end();
     } else if (!strcmp(verb, "run")) {
         run_line(args);
     } else {

@@ -1,0 +1,414 @@
+// The start-up log and the live reload of the weapon tables, through the
+// simulated host: what a start writes to "tarquell.log", what a changed file
+// changes in the hooks while the host runs, what a broken one leaves alone,
+// and that neither exists unless its key is on.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <set>
+#include <sstream>
+
+#include "tests/simdriver.h"
+
+using sim::Ini;
+using sim::Report;
+using sim::RunHost;
+using sim::Scenario;
+
+namespace {
+
+constexpr uint32_t kZoomSite = 0x52162B;
+constexpr uint32_t kNormalSite = 0x58E1A7;
+constexpr uint32_t kNormalOne = 0x58E1CC;    // crosshair type 1
+constexpr uint32_t kNormalOther = 0x58E1E1;  // any other
+constexpr uint32_t kSoundSite = 0x504F93;
+constexpr uint32_t kType1Routine = 0x503CE0, kType4Routine = 0x5046F0, kType6Routine = 0x503500;
+const char kWait[] = "waitlog 90000 ";  // a reload under an emulated Wine can be slow
+
+const char kWeaponsA[] =
+    "1 0 0 0 1 1.0 Pistol\n"
+    "2 0 0 0 1 1.5 Shotgun\n"
+    "1 0 0 0 2 70.0 Rifle\n"
+    "4 1 0 3 1 1.0 Launcher\n";
+// Weapon type 1: crosshair 2 and a new name; weapon type 2: zoom 45.5.
+const char kWeaponsB[] =
+    "1 0 0 0 1 1.0 Pistol\n"
+    "2 0 0 0 2 1.5 Scattergun\n"
+    "1 0 0 0 2 45.5 Rifle\n"
+    "4 1 0 3 1 1.0 Launcher\n";
+
+const char kSoundsA[] =
+    "Knife    0\n"
+    "Pistol   1 0.5 1.25 -3 11 12 13 14 -15\n"
+    "Shotgun  4 0.7\n"
+    "Launcher 6 35\n";
+// Weapon type 3: sound type 6 becomes 4.
+const char kSoundsB[] =
+    "Knife    0\n"
+    "Pistol   1 0.5 1.25 -3 11 12 13 14 -15\n"
+    "Shotgun  4 0.7\n"
+    "Launcher 4 0.25\n";
+
+uint32_t F(float f)
+{
+    uint32_t u;
+    memcpy(&u, &f, 4);
+    return u;
+}
+
+std::string Hex(uint32_t v)
+{
+    char b[16];
+    snprintf(b, sizeof b, "0x%X", v);
+    return b;
+}
+
+// "write NAME TEXT" with the line breaks of text escaped.
+std::string Write(const std::string& name, const std::string& text)
+{
+    std::string s = "write " + name + " ";
+    for (char c : text)
+        s += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return s + "\n";
+}
+
+std::string WaitFor(const std::string& line) { return kWait + line + "\n"; }
+
+// Four weapon types, every table-driven feature that the tests look at on.
+Scenario LiveScenario(const std::string& keys = "WriteLog=1\r\nReloadTables=1")
+{
+    Scenario sc;
+    sc.ini = Ini("WeaponID=4\r\nProxyCrosshair=1\r\nProxyAimingZoom=1\r\nProxySound=1\r\n" + keys);
+    sc.weapons = kWeaponsA;
+    sc.weaponsound = kSoundsA;
+    return sc;
+}
+
+// Runs that read weapon type 2's zoom, weapon type 1's crosshair through the
+// normal crosshair hook and weapon type 3's sound, in that order.
+std::string Probe()
+{
+    return "run " + Hex(kZoomSite) + " eax=2\n" +
+           "mem32 0xE006A0 1\nrun " + Hex(kNormalSite) + " edx=0xE00000 edi=0x100\n" +
+           "mem32 0xF00084 0 0\nrun " + Hex(kSoundSite) +
+           " ecx=3 eax=0xA0A0 esi=0xF00000 stack=0x5E5E0001,0xFE0000,0xA1,0xA2,0x55555\n";
+}
+
+struct Seen {
+    uint32_t zoom;
+    uint32_t crosshairResume;
+    uint32_t soundRoutine;
+    std::vector<uint32_t> soundArgs;
+};
+
+// What the runs of Probe() number `at` to `at + 2` saw.
+Seen SeenAt(const Report& r, size_t at)
+{
+    Seen s = {};
+    if (r.runs.size() < at + 3) {
+        ADD_FAILURE() << "too few runs\n" << r.raw;
+        return s;
+    }
+    s.zoom = r.runs[at].ecx;
+    s.crosshairResume = r.runs[at + 1].resume;
+    if (!r.runs[at + 2].calls.empty()) {
+        s.soundRoutine = r.runs[at + 2].calls[0].addr;
+        s.soundArgs = r.runs[at + 2].calls[0].args;
+    }
+    return s;
+}
+
+void ExpectSeenA(const Seen& s, const std::string& what)
+{
+    EXPECT_EQ(F(70.0f), s.zoom) << what;
+    EXPECT_EQ(kNormalOne, s.crosshairResume) << what;
+    EXPECT_EQ(kType6Routine, s.soundRoutine) << what;
+    EXPECT_EQ((std::vector<uint32_t>{35, 0x55555}), s.soundArgs) << what;
+}
+
+std::string LogOf(const Report& r)
+{
+    auto it = r.files.find("tarquell.log");
+    return it == r.files.end() ? std::string() : it->second;
+}
+
+// The lines of a log, without line ends.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        v.push_back(line);
+    }
+    return v;
+}
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// ------------------------------------------------------------------ the log
+
+// A start with the crosshair group "Sniper" declined: every line, in order.
+// The settings path varies with the folder and is looked at apart.
+TEST(StartLog, LinesOfAStartWithOneGroupDeclined)
+{
+    Scenario sc = LiveScenario("WriteLog=1");
+    sc.before = "poke 0x58E6F9 0x90\nanswer yes";
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    std::vector<std::string> lines = Lines(LogOf(r));
+    ASSERT_GT(lines.size(), 2u) << LogOf(r);
+    EXPECT_EQ(0u, lines[1].rfind("settings ", 0)) << lines[1];
+    EXPECT_TRUE(Has(lines[1], "\\tarquell.ini")) << lines[1];
+    lines.erase(lines.begin() + 1);
+    const std::vector<std::string> expected = {
+        "Tarquell 0.1.0, start",
+        "setting WriteLog=1",
+        "setting WeaponModel=-1 (not given)",
+        "group WeaponModel: skipped, WeaponModel not given",
+        "setting WeaponID=4",
+        "weapon types N=4",
+        "setting ProxyFireType=0 (off)",
+        "group ProxyFireType: skipped, ProxyFireType=0",
+        "group ProxyFireType - Shotgun: skipped, ProxyFireType=0",
+        "group ProxyFireType - Rocket: skipped, ProxyFireType=0",
+        "setting ProxyProjectType=0 (off)",
+        "group ProxyProjectType: skipped, ProxyProjectType=0",
+        "setting ProxyPhysicType=0 (off)",
+        "group ProxyPhysicType: skipped, ProxyPhysicType=0",
+        "setting ProxyExplodeType=0 (off)",
+        "group ProxyExplodeType: skipped, ProxyExplodeType=0",
+        "setting ProxyCrosshair=1",
+        "group ProxyCrosshair - Normal: applied",
+        "group ProxyCrosshair - Sniper: skipped, the byte at 0x0058E6F9 differed and the player went on",
+        "group ProxyCrosshair - Camera: applied",
+        "group ProxyCrosshair - Firstperson: applied",
+        "setting ProxyAimingZoom=1",
+        "group ProxyAimingZoom: applied",
+        "group PickupLimit: applied",
+        "file weapons.txt: 4 records read",
+        "group ProxyName: applied",
+        "setting ProxySound=1",
+        "group ProxySound: applied",
+        "file weaponsound.txt: 4 entries read",
+        "setting WeaponData=-1 (not given)",
+        "group WeaponData - Adjust Place: skipped, WeaponData not given",
+        "group WeaponData - Initialize: skipped, WeaponData not given",
+        "group WeaponData - Get Data: skipped, WeaponData not given",
+        "group WeaponData - Dummy: skipped, WeaponData not given",
+        "group WeaponData - Loop: skipped, WeaponData not given",
+        "setting ReloadTables=0 (off)",
+        "start: done",
+    };
+    EXPECT_EQ(expected, lines) << LogOf(r);
+}
+
+// A start that ends with a message leaves the place of the fault and the
+// message; rows of one label share a line with their count.
+TEST(StartLog, AStartThatStopsLeavesThePlaceAndTheMessage)
+{
+    Scenario sc;
+    sc.ini = Ini("WriteLog=1\r\nWeaponModel=100\r\nWeaponID=3");
+    sc.weapons = "1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.5 Shotgun\n1 0 0 0 2 x Rifle\n";
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.exitDuringLoad) << r.raw;
+    const std::string log = LogOf(r);
+    EXPECT_TRUE(Has(log, "\r\ngroup WeaponModel: applied (2 rows)\r\n")) << log;
+    EXPECT_TRUE(Has(log, "\r\nfile weapons.txt:3:11: record 2 (weapon type 2), field 6 (aiming zoom): "
+                         "not a number of its kind, or out of range\r\n"
+                         "stop: \"weapons.txt\" format is not correct.\r\n"))
+        << log;
+    EXPECT_FALSE(Has(log, "start: done")) << log;
+}
+
+// With both keys absent (or 0) nothing is written and no thread is started;
+// each key alone does its own part.
+TEST(StartLog, KeysOffWriteNoFileAndStartNoThread)
+{
+    struct Case {
+        const char* keys;
+        bool log;
+        bool thread;
+    } cases[] = {
+        {"", false, false},
+        {"WriteLog=0\r\nReloadTables=0", false, false},
+        {"WriteLog=1", true, false},
+        {"ReloadTables=1", false, true},
+    };
+    for (const Case& c : cases) {
+        Scenario sc = LiveScenario(c.keys);
+        sc.before = "threads";
+        sc.after = "threads\nunload\nthreads";
+        Report r = RunHost(sc);
+        ASSERT_TRUE(r.loadReturned) << c.keys << "\n" << r.raw;
+        std::set<std::string> names;
+        for (const auto& f : r.files)
+            names.insert(f.first);
+        std::set<std::string> expected = {"tarquell.ini", "weapons.txt", "weaponsound.txt"};
+        if (c.log)
+            expected.insert("tarquell.log");
+        EXPECT_EQ(expected, names) << c.keys;
+
+        std::vector<unsigned> counts;
+        std::istringstream in(r.raw);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("threads: ", 0) == 0)
+                counts.push_back(static_cast<unsigned>(atoi(line.c_str() + 9)));
+        ASSERT_EQ(3u, counts.size()) << r.raw;
+        EXPECT_EQ(counts[0] + (c.thread ? 1 : 0), counts[1]) << c.keys << "\n" << r.raw;
+        // The watcher holds the module: an unload does not stop it.
+        EXPECT_EQ(counts[1], counts[2]) << c.keys << "\n" << r.raw;
+    }
+}
+
+// --------------------------------------------------------------- the reload
+
+// Edits of a zoom, a crosshair type, a name and a sound, made while the host
+// runs, reach the hooks and the host's name table without a restart; no host
+// byte changes.
+TEST(Reload, ChangedFilesReachTheHooks)
+{
+    Scenario sc = LiveScenario();
+    sc.after = Probe() + "dumpstr 0x743D23 4\n" +
+               Write("weapons.txt", kWeaponsB) +
+               WaitFor("reload 1: weapons.txt: 4 records read, 2 records changed") +
+               Write("weaponsound.txt", kSoundsB) +
+               WaitFor("reload 2: weaponsound.txt: 4 entries read, 1 entry changed") +
+               Probe() + "dumpstr 0x743D23 4\nrecheck\n";
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    EXPECT_FALSE(Has(r.raw, "waitlog: timeout")) << r.raw << LogOf(r);
+    ExpectSeenA(SeenAt(r, 0), "before");
+
+    const Seen after = SeenAt(r, 3);
+    EXPECT_EQ(F(45.5f), after.zoom);
+    EXPECT_EQ(kNormalOther, after.crosshairResume);
+    EXPECT_EQ(kType4Routine, after.soundRoutine);
+    EXPECT_EQ((std::vector<uint32_t>{0xA0A0, 0x55555, F(0.25f)}), after.soundArgs);
+
+    ASSERT_EQ(8u, r.strings.size()) << r.raw;
+    EXPECT_EQ("Shotgun", r.strings[1]);
+    EXPECT_EQ("Scattergun", r.strings[5]);
+    EXPECT_EQ("Rifle", r.strings[6]);
+    EXPECT_TRUE(Has(r.raw, "recheck: 0 bytes differ since the load")) << r.raw;
+    EXPECT_TRUE(Has(LogOf(r), "reload: watching ")) << LogOf(r);
+}
+
+// A file that does not read whole changes nothing, and the log names the
+// place; the watcher goes on, and the next good edit is taken.
+TEST(Reload, BrokenFilesChangeNothingAndTheLogNamesThePlace)
+{
+    Scenario sc = LiveScenario();
+    sc.after =
+        // A zoom that is no number.
+        Write("weapons.txt", "1 0 0 0 1 1.0 Pistol\n2 0 0 0 2 1.5 Scattergun\n1 0 0 0 2 4x5 Rifle\n"
+                             "4 1 0 3 1 1.0 Launcher\n") +
+        WaitFor("reload 1:") +
+        // Fewer records than N: the first three changed, the fourth missing.
+        Write("weapons.txt", "1 0 0 0 2 9.0 Pistol\n2 0 0 0 2 1.5 Scattergun\n1 0 0 0 2 45.5 Rifle") +
+        WaitFor("reload 2:") +
+        // A sound entry cut short.
+        Write("weaponsound.txt", "0\n1 0.5 1.25 -3 11 12 13 14 -15\n4 0.7\n4") +
+        WaitFor("reload 3:") + Probe() +
+        Write("weapons.txt", kWeaponsB) + WaitFor("reload 4:") + Probe();
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    EXPECT_FALSE(Has(r.raw, "waitlog: timeout")) << r.raw << LogOf(r);
+    EXPECT_TRUE(r.boxes.empty()) << r.raw;
+    ExpectSeenA(SeenAt(r, 0), "after the broken files");
+    EXPECT_EQ(F(45.5f), SeenAt(r, 3).zoom) << "the next good edit";
+
+    const std::string log = LogOf(r);
+    EXPECT_TRUE(Has(log, "\r\nreload 1: weapons.txt:3:11: record 2 (weapon type 2), field 6 (aiming "
+                         "zoom): not a number of its kind, or out of range; nothing changed\r\n"))
+        << log;
+    EXPECT_TRUE(Has(log, "\r\nreload 2: weapons.txt:3:40: the file ends before record 3 (weapon "
+                         "type 3); N=4 records are needed; nothing changed\r\n"))
+        << log;
+    EXPECT_TRUE(Has(log, "\r\nreload 3: weaponsound.txt:4:2: entry 3 (weapon type 3), number 1: "
+                         "the file ends where it is due; nothing changed\r\n"))
+        << log;
+    EXPECT_TRUE(Has(log, "\r\nreload 4: weapons.txt: 4 records read, 2 records changed\r\n")) << log;
+}
+
+// Without ReloadTables an edit changes nothing while the host runs, and a
+// file of a feature that is off is not watched.
+TEST(Reload, OffByDefault)
+{
+    for (const char* keys : {"WriteLog=1", "WriteLog=1\r\nReloadTables=1"}) {
+        Scenario sc = LiveScenario(keys);
+        sc.ini = Ini(std::string("WeaponID=4\r\nProxyAimingZoom=1\r\n") + keys);  // no ProxySound
+        sc.after = Write("weaponsound.txt", kSoundsB) + Write("weapons.txt", kWeaponsB) +
+                   "sleep 3000\nrun " + Hex(kZoomSite) + " eax=2\n";
+        Report r = RunHost(sc);
+        ASSERT_TRUE(r.loadReturned) << r.raw;
+        ASSERT_EQ(1u, r.runs.size()) << r.raw;
+        const std::string log = LogOf(r);
+        if (strstr(keys, "ReloadTables")) {
+            EXPECT_TRUE(Has(log, "reload: watching ")) << log;
+            EXPECT_TRUE(Has(log, " for weapons.txt\r\n")) << log;
+            EXPECT_FALSE(Has(log, "weaponsound.txt")) << log;
+        } else {
+            EXPECT_EQ(F(70.0f), r.runs[0].ecx) << r.raw;
+            EXPECT_FALSE(Has(log, "reload")) << log;
+        }
+    }
+}
+
+// Hooks pass in a loop on one thread while the files are reloaded again and
+// again: the zoom handed over is always the old or the new one, and a sound
+// is always the old row's call or the new row's whole, or (in the moment a
+// changed row is written) no call.
+TEST(Reload, HooksInALoopSeeOnlyOldOrNewValues)
+{
+    const std::string weapons[2] = {"0 0 0 0 0 1.5 A\n0 0 0 0 0 1.5 B\n",
+                                    "0 0 0 0 0 1.5 A\n0 0 0 0 0 2.5 B\n"};
+    const std::string sounds[2] = {"0\n1 0.5 1.25 -3 11 12 13 14 -15\n", "0\n4 0.7\n"};
+    Scenario sc;
+    sc.ini = Ini("WeaponID=2\r\nProxyAimingZoom=1\r\nProxySound=1\r\nWriteLog=1\r\nReloadTables=1");
+    sc.weapons = weapons[0];
+    sc.weaponsound = sounds[0];
+    sc.after = "stress 1 1\n";
+    int reload = 0;
+    for (int round = 1; round <= 6; ++round) {
+        sc.after += Write("weapons.txt", weapons[round % 2]) +
+                    WaitFor("reload " + std::to_string(++reload) + ": weapons.txt: 2 records read");
+        sc.after += Write("weaponsound.txt", sounds[round % 2]) +
+                    WaitFor("reload " + std::to_string(++reload) + ": weaponsound.txt: 2 entries read");
+    }
+    sc.after += "stressend\n";
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    EXPECT_FALSE(Has(r.raw, "waitlog: timeout")) << r.raw << LogOf(r);
+    EXPECT_TRUE(Has(r.raw, "stress: passes=")) << r.raw;
+    EXPECT_TRUE(Has(r.raw, " more=0\n")) << r.raw;
+
+    const std::string oldCall = "stress sound: " + std::string("0x00503CE0 args=[0x0000A0A0 ") +
+                                "0xFFFFFFF1 0x0000000E 0x0000000D 0x0000000C 0x0000000B 0x00055555 " +
+                                "0xC0400000 0x3FA00000 0x3F000000] count=";
+    const std::string newCall =
+        "stress sound: 0x005046F0 args=[0x0000A0A0 0x00055555 0x3F333333] count=";
+    std::set<std::string> zooms, calls;
+    std::istringstream in(r.raw);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("stress zoom: ", 0) == 0)
+            zooms.insert(line.substr(13, 10));
+        else if (line.rfind("stress sound: ", 0) == 0)
+            calls.insert(line.substr(0, line.find("count=") + 6));
+    }
+    EXPECT_EQ((std::set<std::string>{"0x3FC00000", "0x40200000"}), zooms) << r.raw;
+    for (const std::string& c : calls)
+        EXPECT_TRUE(c == oldCall || c == newCall || c == "stress sound: none count=") << c;
+    EXPECT_TRUE(calls.count(oldCall) && calls.count(newCall)) << r.raw;
+    (void)kType1Routine;
+}
+
+}  // namespace
