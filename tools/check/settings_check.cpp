@@ -15,7 +15,7 @@ const KeyInfo kKeys[kKeyCount] = {
     {"WeaponModel", true},       {"WeaponID", true},         {"ProxyFireType", false},
     {"ProxyProjectType", false}, {"ProxyPhysicType", false}, {"ProxyExplodeType", false},
     {"ProxyCrosshair", false},   {"ProxyAimingZoom", false}, {"ProxySound", false},
-    {"WeaponData", true},
+    {"WeaponData", true},        {"ReloadTables", false},    {"WriteLog", false},
 };
 
 // The patch groups in the order in which the plug-in applies them, with the
@@ -450,6 +450,15 @@ void PrintSettings(const Settings& s, bool groups)
         case kWeaponData:
             what = v == -1 ? "not given: the game keeps its own weapon info table"
                            : "a weapon info table of " + std::to_string(v) + " + 1 records";
+            break;
+        case kReloadTables:
+            what = v ? "on: weapons.txt (and weaponsound.txt with ProxySound) read again when "
+                       "changed while the game runs"
+                     : "off: the tables are read once, at start";
+            break;
+        case kWriteLog:
+            what = v ? "on: the start and every reload written to tarquell.log beside tarquell.ini"
+                     : "off: no tarquell.log";
             break;
         default:
             what = v ? "on" : "off";

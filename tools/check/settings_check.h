@@ -21,6 +21,8 @@ enum SettingKey {
     kProxyAimingZoom,
     kProxySound,
     kWeaponData,
+    kReloadTables,
+    kWriteLog,
     kKeyCount
 };
 
@@ -31,7 +33,7 @@ struct Settings {
     bool nUsable;              // N is at least 1: the data files can be read
 };
 
-// Reads the ten keys from folder/tarquell.ini.
+// Reads the twelve keys from folder/tarquell.ini.
 Settings LoadSettings(const std::string& folder);
 
 // Entries of the file that the plug-in will not read the way they look:

@@ -472,7 +472,7 @@ static void write_file(char* args)
 
 static int log_holds(const char* text)
 {
-    static char buf[1 << 20];
+    static char* buf; /* not static storage: the image must end below the host range */
     char path[MAX_PATH];
     char* slash;
     size_t n;
@@ -481,9 +481,11 @@ static int log_holds(const char* text)
     slash = strrchr(path, '\\');
     if (!slash) return 0;
     strcpy(slash + 1, "tarquell.log");
+    if (!buf) buf = (char*)malloc(1 << 20);
+    if (!buf) die("out of memory");
     f = fopen(path, "rb");
     if (!f) return 0;
-    n = fread(buf, 1, sizeof buf - 1, f);
+    n = fread(buf, 1, (1 << 20) - 1, f);
     fclose(f);
     buf[n] = 0;
     return strstr(buf, text) != NULL;

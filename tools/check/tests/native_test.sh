@@ -84,6 +84,11 @@ run '[TARQUEL]\nWeaponID=3\nProxySound=1\nProxyFireType=1\n' "$W3" - 1 \
   '{d}/tarquell.ini:1:2: warning: section [TARQUEL]: did you mean [TARQUELL]?' 'the 3 keys of the plug-in'
 run '[TARQUELL]\nWeaponID=3\nProxySounds=1\n' "$W3" - 0 \
   '{d}/tarquell.ini:3:1: warning: unknown key "ProxySounds"' 'help: did you mean ProxySound?'
+# The keys of the live reload and the log are known and explained.
+run '[TARQUELL]\nWeaponID=3\nReloadTables=1\nWriteLog=1\n' "$W3" - 0 \
+  'ReloadTables           1  on: weapons.txt (and weaponsound.txt with ProxySound) read again when changed' \
+  'WriteLog               1  on: the start and every reload written to tarquell.log beside tarquell.ini' \
+  '(0 warnings)'
 run '[TARQUELL]\nWeaponID=0\n' "$W3" - 1 \
   '{d}/tarquell.ini:2:10: error: WeaponID = 0' 'the game shows this message and closes: WeaponID in "tarquell.ini" must be at least 1.'
 
