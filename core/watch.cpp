@@ -95,10 +95,10 @@ bool ReloadChanged(HANDLE hChange)
         weapons.read = a;
         ReloadWeaponList(weapons.cFile, ppNames, ++iReloads);
     }
-    if (!Same(b, sounds.read)) {
+    // A sound reading that could not be applied is tried again at the next
+    // look, a second later.
+    if (!Same(b, sounds.read) && ReloadSoundFile(sounds.cFile, ++iReloads))
         sounds.read = b;
-        ReloadSoundFile(sounds.cFile, ++iReloads);
-    }
     return true;
 }
 

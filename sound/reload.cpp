@@ -12,7 +12,8 @@
 //
 // A shot of a changed weapon in the middle of a reload (a few milliseconds)
 // is silent. When step 2 cannot be reached in time, the old types are put
-// back (the numbers are still the old ones) and the reload is not applied.
+// back (the numbers are still the old ones) and the reload is tried again
+// later.
 #include "sound/reload.h"
 
 #include <stdio.h>
@@ -26,7 +27,7 @@ extern "C" const char SoundHookEnd[];  // the byte after SoundHook's code
 
 namespace {
 
-const uint32_t kQuietTimeoutMs = 2000;
+const uint32_t kQuietTimeoutMs = 10000;
 
 struct Fresh {
     TextInput* in;
@@ -125,7 +126,7 @@ void AddSoundFault(LogLine& l, const SoundError& e, int32_t n)
     }
 }
 
-void ReloadSoundFile(const char* cFile, int32_t iReload)
+bool ReloadSoundFile(const char* cFile, int32_t iReload)
 {
     const uint32_t n = static_cast<uint32_t>(iSoundCount);
     LogLine l;
@@ -140,14 +141,14 @@ void ReloadSoundFile(const char* cFile, int32_t iReload)
         FreeFresh(f);
         LogAdd(l, "weaponsound.txt: not enough memory to read it; nothing changed");
         LogWrite(l);
-        return;
+        return true;
     }
     FILE* file = fopen(cFile, "r");
     if (!file) {
         FreeFresh(f);
         LogAdd(l, "weaponsound.txt: cannot be opened; nothing changed");
         LogWrite(l);
-        return;
+        return true;
     }
     TextOpen(*f.in, file);
     const SoundError e = ReadSoundFileFrom(*f.in, iSoundCount, f.type, f.param, f.fnum);
@@ -157,7 +158,7 @@ void ReloadSoundFile(const char* cFile, int32_t iReload)
         AddSoundFault(l, e, iSoundCount);
         LogAdd(l, "; nothing changed");
         LogWrite(l);
-        return;
+        return true;
     }
 
     const int32_t changed = SilenceChanged(f, n);
@@ -169,9 +170,10 @@ void ReloadSoundFile(const char* cFile, int32_t iReload)
             if (f.marked[i])
                 StoreByte(&pSoundType[i], static_cast<uint8_t>(f.marked[i] - 1));
         FreeFresh(f);
-        LogAdd(l, "weaponsound.txt: a game thread stayed in the sound hook; nothing changed");
+        LogAdd(l, "weaponsound.txt: a game thread stayed in the sound hook; nothing changed, "
+                  "trying again");
         LogWrite(l);
-        return;
+        return false;
     }
     WriteChanged(f, n);
     FreeFresh(f);
@@ -181,4 +183,5 @@ void ReloadSoundFile(const char* cFile, int32_t iReload)
     LogAddInt(l, changed);
     LogAdd(l, changed == 1 ? " entry changed" : " entries changed");
     LogWrite(l);
+    return true;
 }

@@ -18,8 +18,10 @@ bool SoundTablesLive();
 // then its numbers, so a changed row is written in three passes that never
 // let it see a type with numbers of another reading (see sound/reload.cpp).
 // Tables are neither moved nor freed and no host code is written. Writes one
-// log line "reload <iReload>: ..." with the outcome.
-void ReloadSoundFile(const char* cFile, int32_t iReload);
+// log line "reload <iReload>: ..." with the outcome. Returns false when the
+// rows could not be written because a thread stayed in SoundHook's code
+// meanwhile: nothing changed, and the reading is to be tried again.
+bool ReloadSoundFile(const char* cFile, int32_t iReload);
 
 // Adds to l where and why a reading of "weaponsound.txt" of n entries
 // failed: "weaponsound.txt:LINE:COLUMN: ...".

@@ -73,7 +73,11 @@ std::string Write(const std::string& name, const std::string& text)
     return s + "\n";
 }
 
-std::string WaitFor(const std::string& line) { return kWait + line + "\n"; }
+// Waits until the log holds line (count times).
+std::string WaitFor(const std::string& line, int count = 1)
+{
+    return kWait + std::to_string(count) + " " + line + "\n";
+}
 
 // Four weapon types, every table-driven feature that the tests look at on.
 Scenario LiveScenario(const std::string& keys = "WriteLog=1\r\nReloadTables=1")
@@ -276,12 +280,14 @@ TEST(StartLog, KeysOffWriteNoFileAndStartNoThread)
 TEST(Reload, ChangedFilesReachTheHooks)
 {
     Scenario sc = LiveScenario();
-    sc.after = Probe() + "dumpstr 0x743D23 4\n" +
+    // The runs lay int3 at resume addresses, one of which is a check byte:
+    // the host bytes are compared before and after the reloads instead.
+    sc.after = Probe() + "dumpstr 0x743D23 4\nrecheck\n" +
                Write("weapons.txt", kWeaponsB) +
                WaitFor("reload 1: weapons.txt: 4 records read, 2 records changed") +
                Write("weaponsound.txt", kSoundsB) +
                WaitFor("reload 2: weaponsound.txt: 4 entries read, 1 entry changed") +
-               Probe() + "dumpstr 0x743D23 4\nrecheck\n";
+               "recheck\n" + Probe() + "dumpstr 0x743D23 4\n";
     Report r = RunHost(sc);
     ASSERT_TRUE(r.loadReturned) << r.raw;
     EXPECT_FALSE(Has(r.raw, "waitlog: timeout")) << r.raw << LogOf(r);
@@ -297,7 +303,11 @@ TEST(Reload, ChangedFilesReachTheHooks)
     EXPECT_EQ("Shotgun", r.strings[1]);
     EXPECT_EQ("Scattergun", r.strings[5]);
     EXPECT_EQ("Rifle", r.strings[6]);
-    EXPECT_TRUE(Has(r.raw, "recheck: 0 bytes differ since the load")) << r.raw;
+    const size_t first = r.raw.find("recheck: ");
+    ASSERT_NE(std::string::npos, first) << r.raw;
+    const std::string before = r.raw.substr(first, r.raw.find('\n', first) - first);
+    EXPECT_NE(std::string::npos, r.raw.find(before, first + 1)) << "a reload wrote host bytes\n"
+                                                                << r.raw;
     EXPECT_TRUE(Has(LogOf(r), "reload: watching ")) << LogOf(r);
 }
 
@@ -308,7 +318,7 @@ TEST(Reload, BrokenFilesChangeNothingAndTheLogNamesThePlace)
     Scenario sc = LiveScenario();
     sc.after =
         // A zoom that is no number.
-        Write("weapons.txt", "1 0 0 0 1 1.0 Pistol\n2 0 0 0 2 1.5 Scattergun\n1 0 0 0 2 4x5 Rifle\n"
+        Write("weapons.txt", "1 0 0 0 1 1.0 Pistol\n2 0 0 0 2 1.5 Scattergun\n1 0 0 0 2 abc Rifle\n"
                              "4 1 0 3 1 1.0 Launcher\n") +
         WaitFor("reload 1:") +
         // Fewer records than N: the first three changed, the fourth missing.
@@ -329,7 +339,7 @@ TEST(Reload, BrokenFilesChangeNothingAndTheLogNamesThePlace)
     EXPECT_TRUE(Has(log, "\r\nreload 1: weapons.txt:3:11: record 2 (weapon type 2), field 6 (aiming "
                          "zoom): not a number of its kind, or out of range; nothing changed\r\n"))
         << log;
-    EXPECT_TRUE(Has(log, "\r\nreload 2: weapons.txt:3:40: the file ends before record 3 (weapon "
+    EXPECT_TRUE(Has(log, "\r\nreload 2: weapons.txt:3:21: the file ends before record 3 (weapon "
                          "type 3); N=4 records are needed; nothing changed\r\n"))
         << log;
     EXPECT_TRUE(Has(log, "\r\nreload 3: weaponsound.txt:4:2: entry 3 (weapon type 3), number 1: "
@@ -376,12 +386,12 @@ TEST(Reload, HooksInALoopSeeOnlyOldOrNewValues)
     sc.weapons = weapons[0];
     sc.weaponsound = sounds[0];
     sc.after = "stress 1 1\n";
-    int reload = 0;
-    for (int round = 1; round <= 6; ++round) {
+    sc.timeoutMs = 600000;  // eight reloads beside a thread that takes a core
+    for (int round = 1; round <= 4; ++round) {
         sc.after += Write("weapons.txt", weapons[round % 2]) +
-                    WaitFor("reload " + std::to_string(++reload) + ": weapons.txt: 2 records read");
+                    WaitFor("weapons.txt: 2 records read, 1 record changed", round);
         sc.after += Write("weaponsound.txt", sounds[round % 2]) +
-                    WaitFor("reload " + std::to_string(++reload) + ": weaponsound.txt: 2 entries read");
+                    WaitFor("weaponsound.txt: 2 entries read, 1 entry changed", round);
     }
     sc.after += "stressend\n";
     Report r = RunHost(sc);

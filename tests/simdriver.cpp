@@ -232,7 +232,7 @@ void RemoveTree(const std::string& dir)
 }
 
 int RunProgram(const std::string& cmd, const std::string& cwd, const std::string& outPath,
-               const char* what)
+               const char* what, unsigned timeoutMs)
 {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
@@ -253,7 +253,7 @@ int RunProgram(const std::string& cmd, const std::string& cwd, const std::string
         return -1;
     }
     CloseHandle(out);
-    if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(pi.hProcess, timeoutMs) != WAIT_OBJECT_0) {
         TerminateProcess(pi.hProcess, 99);
         ADD_FAILURE() << what << " did not finish";
     }
@@ -362,7 +362,7 @@ Report RunHost(const Scenario& sc)
     Report r;
     const std::string outPath = dir + "\\report.txt";
     r.processExit = RunProgram("\"" + exe + "\" \"" + dir + "\\script.txt\"", data, outPath,
-                               "the simulated host");
+                               "the simulated host", sc.timeoutMs);
 
     for (HANDLE h : locks)
         if (h != INVALID_HANDLE_VALUE)

@@ -85,6 +85,7 @@ struct Scenario {
     std::string after;                               // statements after the load
     std::string dataDir;                             // current directory below the game folder ("" = same)
     std::vector<std::string> locked;                 // data files held open without sharing during the run
+    unsigned timeoutMs = 120000;                     // a run that takes longer is a test failure
 };
 
 // Runs the scenario in a fresh game folder and parses the report.
@@ -100,10 +101,10 @@ void WriteFile(const std::string& path, const std::string& text);
 void RemoveTree(const std::string& dir);
 
 // Runs cmd in cwd with its standard output and error in outPath and waits
-// for it (a test failure after two minutes). Returns its exit code, or -1
-// when it cannot be started.
+// for it (a test failure after timeoutMs, two minutes unless given). Returns
+// its exit code, or -1 when it cannot be started.
 int RunProgram(const std::string& cmd, const std::string& cwd, const std::string& outPath,
-               const char* what);
+               const char* what, unsigned timeoutMs = 120000);
 
 // Fixed message texts.
 extern const char kPromptFormat[];  // printf format of the mismatch prompt

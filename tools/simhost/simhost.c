@@ -21,8 +21,9 @@
  *   write NAME TEXT          rewrite the file NAME (current directory) in place with
  *                            TEXT, the rest of the line (\n \t \\ escapes)
  *   sleep MS                 wait MS milliseconds
- *   waitlog MS TEXT          wait up to MS milliseconds until tarquell.log beside
- *                            this program holds TEXT (the rest of the line)
+ *   waitlog MS COUNT TEXT    wait up to MS milliseconds until tarquell.log beside
+ *                            this program holds TEXT (the rest of the line) COUNT
+ *                            times or more
  *   threads                  count the threads of this process
  *   stress WEAPON INDEX      start a thread that passes through the aiming zoom
  *                            splice with WEAPON and the sound splice with INDEX
@@ -470,7 +471,7 @@ static void write_file(char* args)
     out("write: %s %u bytes\n", name, (unsigned)strlen(text));
 }
 
-static int log_holds(const char* text)
+static unsigned log_holds(const char* text)
 {
     static char* buf; /* not static storage: the image must end below the host range */
     char path[MAX_PATH];
@@ -488,20 +489,29 @@ static int log_holds(const char* text)
     n = fread(buf, 1, (1 << 20) - 1, f);
     fclose(f);
     buf[n] = 0;
-    return strstr(buf, text) != NULL;
+    {
+        unsigned count = 0;
+        const char* p = buf;
+        while (*text && (p = strstr(p, text)) != NULL) {
+            ++count;
+            p += strlen(text);
+        }
+        return count;
+    }
 }
 
 static void wait_log(char* args)
 {
-    char w[32];
+    char w[32], c[32];
     int n;
-    DWORD ms, start = GetTickCount();
+    DWORD ms, count, start = GetTickCount();
     char* text;
-    if (sscanf(args, "%31s%n", w, &n) != 1) die("waitlog MS TEXT");
+    if (sscanf(args, "%31s %31s%n", w, c, &n) != 2) die("waitlog MS COUNT TEXT");
     ms = parse_num(w);
+    count = parse_num(c);
     text = rest_of_line(args + n);
     for (;;) {
-        if (log_holds(text)) { out("waitlog: found \"%s\"\n", text); return; }
+        if (log_holds(text) >= count) { out("waitlog: found \"%s\"\n", text); return; }
         if (GetTickCount() - start >= ms) { out("waitlog: timeout \"%s\"\n", text); return; }
         Sleep(20);
     }
@@ -580,7 +590,8 @@ static DWORD WINAPI stress_thread(LPVOID arg)
         memset(g_stressArgs, 0, sizeof g_stressArgs);
         StressSound(g_stressIndex, STRESS_OBJECT);
         see_sound();
-        ++g_stressPasses;
+        if ((++g_stressPasses & 255) == 0)
+            Sleep(0); /* the other threads of a busy machine get their turn */
     }
     return 0;
 }
