@@ -16,9 +16,11 @@ inline void StorePointer(char** p, char* v) { __atomic_store_n(p, v, __ATOMIC_RE
 // load or store after it.
 inline void StoreFence() { __atomic_thread_fence(__ATOMIC_SEQ_CST); }
 
-// Waits until no thread of the process but the caller has its instruction
-// pointer in [begin, end): each is suspended in turn for as long as its
-// context is read, and the whole round is repeated (every millisecond) while
-// one was found inside. False when that still holds after iTimeoutMs, or the
-// threads cannot be listed.
+// Waits until every thread of the process but the caller has been seen with
+// its instruction pointer outside [begin, end) at least once since the call:
+// each is suspended for as long as its context is read, and one found inside
+// is looked at again every millisecond. A thread that reads, inside the
+// stretch, what the caller stored before the call can then no longer hold an
+// older value read there. False when a thread is still inside after
+// iTimeoutMs, or the threads cannot be listed.
 bool WaitUntilNoThreadIn(const void* begin, const void* end, uint32_t iTimeoutMs);

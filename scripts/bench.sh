@@ -5,6 +5,8 @@
 #   2. install time (LoadLibraryA of tarquell.asi minus that of an empty DLL)
 #      with the defaults, every feature at N = 47 and every feature at N = 10000
 #   3. size, imports and exports of tarquell.asi
+#   4. process CPU time while the game idles after the install, with the table
+#      watcher (ReloadTables=1) and without
 # Run through scripts/with-wine.sh (make bench does), so that every Wine
 # process finds a running wineserver. BENCH_RUNS sets the processes per
 # install configuration (default 11), BENCH_PASSES the passes per sample.
@@ -111,3 +113,12 @@ i686-w64-mingw32-objdump -p "$asi" | awk '
         else if (exports == 0) print "exports: none (the export directory that the linker leaves is empty)"
         else printf "exports: %s entries -- over\n", exports
     }'
+echo
+
+echo "== 4. At rest: process CPU time in ${BENCH_IDLE:-10} s of sleep after the install (the table watcher"
+echo "      wakes on a change notification, and once a second to look at the two files)"
+folder idle-off 47 ProxySound=1
+folder idle-watch 47 ProxySound=1 ReloadTables=1
+for name in idle-off idle-watch; do
+    printf '%-22s %s\n' "$name" "$(cd "$work/$name" && wine bench.exe idle "${BENCH_IDLE:-10}" </dev/null)"
+done

@@ -398,7 +398,7 @@ TEST(Reload, HooksInALoopSeeOnlyOldOrNewValues)
     ASSERT_TRUE(r.loadReturned) << r.raw;
     EXPECT_FALSE(Has(r.raw, "waitlog: timeout")) << r.raw << LogOf(r);
     EXPECT_TRUE(Has(r.raw, "stress: passes=")) << r.raw;
-    EXPECT_TRUE(Has(r.raw, " more=0\n")) << r.raw;
+    EXPECT_TRUE(Has(r.raw, " more=0")) << r.raw;
 
     const std::string oldCall = "stress sound: " + std::string("0x00503CE0 args=[0x0000A0A0 ") +
                                 "0xFFFFFFF1 0x0000000E 0x0000000D 0x0000000C 0x0000000B 0x00055555 " +

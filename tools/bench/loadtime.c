@@ -48,3 +48,30 @@ int RunLoadTime(void)
     fflush(stdout);
     return 0;
 }
+
+static double Ms(FILETIME t)
+{
+    ULARGE_INTEGER u;
+    u.LowPart = t.dwLowDateTime;
+    u.HighPart = t.dwHighDateTime;
+    return (double)u.QuadPart / 1e4;
+}
+
+/* CPU time of the whole process (every thread) while it sleeps, after the
+ * plug-in's install: what the table watcher costs while nothing changes. */
+int RunIdleTime(unsigned seconds)
+{
+    FILETIME created, ended, k0, u0, k1, u1;
+    LayHost();
+    InterceptSystem();
+    if (!LoadLibraryA("tarquell.asi")) {
+        printf("bench: error: cannot load tarquell.asi\n");
+        return 3;
+    }
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &k0, &u0);
+    Sleep(seconds * 1000);
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &k1, &u1);
+    printf("idle seconds=%u cpu_ms=%.1f\n", seconds, Ms(k1) - Ms(k0) + Ms(u1) - Ms(u0));
+    fflush(stdout);
+    return 0;
+}

@@ -5,6 +5,7 @@
  *                              and the data files in the current directory)
  *   bench.exe load             time the plug-in's install once
  *   bench.exe files COUNT      write weapons.txt and weaponsound.txt
+ *   bench.exe idle SECONDS     process CPU time while idle after the install
  *
  * Run by scripts/bench.sh, which lays out one folder per configuration. */
 #include <stdio.h>
@@ -22,10 +23,12 @@ int main(int argc, char** argv)
         status = RunHookBench(argc >= 3 ? (unsigned)atoi(argv[2]) : 100);
     else if (argc >= 2 && !strcmp(argv[1], "load"))
         status = RunLoadTime();
+    else if (argc >= 3 && !strcmp(argv[1], "idle"))
+        status = RunIdleTime((unsigned)atoi(argv[2]));
     else if (argc >= 3 && !strcmp(argv[1], "files"))
         status = WriteBenchFiles((unsigned)atoi(argv[2]));
     else
-        printf("usage: bench.exe hooks [PASSES] | load | files COUNT\n");
+        printf("usage: bench.exe hooks [PASSES] | load | idle SECONDS | files COUNT\n");
     fflush(stdout);
     /* The plug-in's hooks point into host memory that the bench has changed:
      * leave without running anything else. */
