@@ -422,11 +422,22 @@ static int Check(const struct Path* p, char* note, size_t size, DWORD* resumed)
 
 enum { ROUNDS = 25, PER_ROUND = 40, SAMPLES = ROUNDS * PER_ROUND };
 
-/* Ratios ours / literal of the paths that have both, for the summary. */
-static double g_tickRatio[PATHS], g_stepRatio[PATHS];
-static const char* g_tickLabel[PATHS];
-static const char* g_stepLabel[PATHS];
-static unsigned g_ratios, g_pending, g_failed;
+/* Ratios of one kind over the paths, for the summary lines. */
+struct Ratios {
+    double v[PATHS];
+    const char* label[PATHS];
+    unsigned n;
+};
+static struct Ratios g_tickLiteral, g_stepLiteral, g_tickBare, g_stepBare;
+/* Paths measured beside the literal hook, measured without one, pending, failed. */
+static unsigned g_beside, g_alone, g_pending, g_failed;
+
+static void AddRatio(struct Ratios* r, const char* label, double ours, double other)
+{
+    if (ours <= 0 || other <= 0) return;
+    r->v[r->n] = ours / other;
+    r->label[r->n++] = label;
+}
 static int g_countsOnly;
 
 static void Row(const struct Path* p, const double* ticks, const unsigned* steps, int kinds,
@@ -438,11 +449,16 @@ static void Row(const struct Path* p, const double* ticks, const unsigned* steps
         if (k < kinds && steps[k]) snprintf(cell[k], sizeof cell[k], "%u", steps[k]);
         else snprintf(cell[k], sizeof cell[k], "-");
     }
-    if (kinds == KINDS && steps[OURS] && steps[LITERAL])
+    if (kinds == KINDS && steps[OURS] && steps[LITERAL]) {
         snprintf(sratio, sizeof sratio, "%+d", (int)steps[OURS] - (int)steps[LITERAL]);
-    else snprintf(sratio, sizeof sratio, "-");
+        snprintf(ratio, sizeof ratio, "%.2fx", (double)steps[OURS] / steps[LITERAL]);
+    } else {
+        snprintf(sratio, sizeof sratio, "-");
+        snprintf(ratio, sizeof ratio, "-");
+    }
     if (g_countsOnly) {
-        printf("%-32s %5s %5s %7s %8s  %s\n", p->label, cell[BARE], cell[OURS], cell[LITERAL], sratio, note);
+        printf("%-32s %5s %5s %7s %8s %8s  %s\n", p->label, cell[BARE], cell[OURS], cell[LITERAL], ratio,
+               sratio, note);
         return;
     }
     if (ticks && kinds == KINDS) snprintf(ratio, sizeof ratio, "%.2fx", ticks[OURS] / ticks[LITERAL]);
@@ -493,14 +509,18 @@ static void BenchPath(const struct Path* p, HMODULE module, unsigned passes)
         Resplice(p, to[k]);
         steps[k] = Step();
         Unsplice(p);
+        if (!steps[k]) {
+            printf("%-32s fault 0x%08lX at 0x%08lX while counting the %s run\n", p->label,
+                   (unsigned long)g_fault, (unsigned long)g_faultAt, g_kindName[k]);
+            ++g_failed;
+            return;
+        }
     }
-    if (kinds == KINDS && steps[OURS] && steps[LITERAL]) {
-        g_stepRatio[g_ratios] = (double)steps[OURS] / steps[LITERAL];
-        g_stepLabel[g_ratios] = p->label;
-    }
+    if (kinds == KINDS) AddRatio(&g_stepLiteral, p->label, steps[OURS], steps[LITERAL]);
+    AddRatio(&g_stepBare, p->label, steps[OURS], steps[BARE]);
     if (g_countsOnly) {
         Row(p, NULL, steps, kinds, note);
-        if (kinds == KINDS) ++g_ratios;
+        ++*(kinds == KINDS ? &g_beside : &g_alone);
         fflush(stdout);
         return;
     }
@@ -521,29 +541,26 @@ static void BenchPath(const struct Path* p, HMODULE module, unsigned passes)
         }
     }
     for (k = 0; k < kinds; ++k) ticks[k] = Median(sample[k], SAMPLES, passes);
-    if (kinds == KINDS) {
-        g_tickRatio[g_ratios] = ticks[OURS] / ticks[LITERAL];
-        g_tickLabel[g_ratios] = p->label;
-        ++g_ratios;
-    }
+    if (kinds == KINDS) AddRatio(&g_tickLiteral, p->label, ticks[OURS], ticks[LITERAL]);
+    AddRatio(&g_tickBare, p->label, ticks[OURS], ticks[BARE]);
     Row(p, ticks, steps, kinds, note);
+    ++*(kinds == KINDS ? &g_beside : &g_alone);
     fflush(stdout);
 }
 
-/* "worst 1.23x (path), median 1.01x" over the n ratios of v. */
-static void Summary(const char* what, const double* v, const char* const* labels, unsigned n)
+/* "what: worst 1.23x (path), median 1.01x, best ..." over the ratios of r. */
+static void Summary(const char* what, const struct Ratios* r)
 {
     double sorted[PATHS];
-    unsigned i, worst = 0;
+    unsigned i, worst = 0, n = r->n;
     if (!n) return;
     for (i = 0; i < n; ++i) {
-        sorted[i] = v[i];
-        if (v[i] > v[worst]) worst = i;
+        sorted[i] = r->v[i];
+        if (r->v[i] > r->v[worst]) worst = i;
     }
     qsort(sorted, n, sizeof *sorted, CompareDouble);
-    printf("ours / literal, %s: worst %.2fx (%s), median %.2fx, best %.2fx, over %u paths\n", what,
-           v[worst], labels[worst], n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2,
-           sorted[0], n);
+    printf("%s: worst %.2fx (%s), median %.2fx, best %.2fx, over %u paths\n", what, r->v[worst],
+           r->label[worst], n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2, sorted[0], n);
 }
 
 int RunHookBench(unsigned passes, int countsOnly)
@@ -573,7 +590,9 @@ int RunHookBench(unsigned passes, int countsOnly)
            "return into the loop, counted with the trap flag. check: one pass of each hook\n"
            "against the contract (resume address, stack, routine call).\n");
     if (countsOnly) {
-        printf("%-32s %5s %5s %7s %8s  %s\n", "path", "bare", "ours", "literal", "ours-lit", "check");
+        printf("Instructions per pass:\n");
+        printf("%-32s %5s %5s %7s %8s %8s  %s\n", "path", "bare", "ours", "literal", "ours/lit", "ours-lit",
+               "check");
     } else {
         printf("Ticks: time stamp counter ticks per pass, median of %u samples of %u passes.\n",
                SAMPLES, passes);
@@ -583,10 +602,14 @@ int RunHookBench(unsigned passes, int countsOnly)
                "bare", "ours", "literal", "ours-lit", "check");
     }
     for (k = 0; k < PATHS; ++k) BenchPath(&g_paths[k], module, passes);
-    if (!countsOnly) Summary("ticks", g_tickRatio, g_tickLabel, g_ratios);
-    Summary("instructions", g_stepRatio, g_stepLabel, g_ratios);
+    if (!countsOnly) {
+        Summary("ours / literal, ticks", &g_tickLiteral);
+        Summary("ours / bare, ticks (goal 1.2x)", &g_tickBare);
+    }
+    Summary("ours / literal, instructions", &g_stepLiteral);
+    Summary("ours / bare, instructions", &g_stepBare);
     printf("paths: %u beside the literal hook, %u without a literal continuation, %u pending, %u failed\n",
-           g_ratios, (unsigned)PATHS - g_ratios - g_pending - g_failed, g_pending, g_failed);
+           g_beside, g_alone, g_pending, g_failed);
     if (g_boxes) printf("bench: the plug-in showed %d message box(es) while loading\n", g_boxes);
     fflush(stdout);
     return 0;
