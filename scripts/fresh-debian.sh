@@ -28,12 +28,12 @@ mirror="${mirror:-http://deb.debian.org/debian}"
 mounts=()
 cleanup() {
     local m
-    for m in "${mounts[@]}"; do $SUDO umount -l "$m" 2>/dev/null || true; done
+    for ((m = ${#mounts[@]} - 1; m >= 0; --m)); do $SUDO umount -l "${mounts[m]}" 2>/dev/null || true; done
 }
 trap cleanup EXIT
 
 start=$SECONDS
-for m in proc sys dev; do $SUDO umount -l "$fresh/$m" 2>/dev/null || true; done
+for m in dev/pts proc sys dev; do $SUDO umount -l "$fresh/$m" 2>/dev/null || true; done
 $SUDO rm -rf "$fresh"
 echo "fresh-debian: debootstrap --variant=minbase bookworm $fresh"
 $SUDO debootstrap --variant=minbase bookworm "$fresh" "$mirror" >/dev/null
@@ -43,7 +43,7 @@ $SUDO cp /etc/hosts "$fresh/etc/" 2>/dev/null || true
 $SUDO cp -r /etc/apt/apt.conf.d/. "$fresh/etc/apt/apt.conf.d/"
 printf 'deb %s bookworm main\ndeb %s bookworm-updates main\ndeb %s/debian-security bookworm-security main\n' \
     "$mirror" "$mirror" "${mirror%/debian}" | $SUDO tee "$fresh/etc/apt/sources.list" >/dev/null
-for m in proc sys dev; do
+for m in proc sys dev dev/pts; do
     $SUDO mount --bind "/$m" "$fresh/$m"
     mounts+=("$fresh/$m")
 done

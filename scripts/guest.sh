@@ -12,8 +12,8 @@
 # The image is built from Debian's packages (debootstrap, then apt in a
 # chroot; nothing 32-bit runs on this machine) and kept in
 # $TQ_GUEST_CACHE (default ~/.cache/tarquell), outside build/, under a name
-# made from this recipe: a change to this file or to guest-init.sh builds a
-# new one. Each run boots a copy-on-write snapshot of it, so runs never change
+# made from its recipe (build_image, the package list and guest-init.sh): a
+# change to any of them builds a new one. Each run boots a copy-on-write snapshot of it, so runs never change
 # the image and may run side by side.
 #
 #   TQ_GUEST_CPUS      virtual processors (default: this machine's count)
@@ -25,8 +25,6 @@
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cache="${TQ_GUEST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarquell}"
-key="$(cat "$root/scripts/guest.sh" "$root/scripts/guest-init.sh" | sha256sum | cut -c1-12)"
-image="$cache/guest-$key"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
@@ -131,7 +129,7 @@ EOT
     $SUDO chmod +x "$rootfs/usr/sbin/policy-rc.d"
     printf 'path-exclude /usr/share/doc/*\npath-exclude /usr/share/man/*\npath-exclude /usr/share/locale/*\n' |
         $SUDO tee "$rootfs/etc/dpkg/dpkg.cfg.d/01-nodoc" >/dev/null
-    for m in proc sys dev; do
+    for m in proc sys dev dev/pts; do
         $SUDO mount --bind "/$m" "$rootfs/$m" && chroot_mounts+=("$rootfs/$m")
     done
     $SUDO chroot "$rootfs" /bin/bash -c "
@@ -144,7 +142,7 @@ EOT
         rm -rf /var/lib/apt/lists/*
     " >"$work/apt.log" 2>&1
     status=$?
-    for m in "${chroot_mounts[@]}"; do $SUDO umount -l "$m"; done
+    for ((m = ${#chroot_mounts[@]} - 1; m >= 0; --m)); do $SUDO umount -l "${chroot_mounts[m]}"; done
     [ "$status" -eq 0 ] || { tail -n 20 "$work/apt.log" >&2; die "package install in the guest root failed (log: $work/apt.log)"; }
     say "packages installed after $((SECONDS - started)) s"
 
@@ -176,6 +174,10 @@ EOT
 }
 
 ensure_image() {
+    local key
+    key="$( (declare -f build_image; echo "$packages"; cat "$root/scripts/guest-init.sh") |
+        sha256sum | cut -c1-12)"
+    image="$cache/guest-$key"
     mkdir -p "$cache"
     exec 9>"$cache/lock"
     flock 9

@@ -2,62 +2,85 @@
 
 #include <stdio.h>
 
+#include "tools/check/textfile.h"
+
 void AddFinding(Findings& out, const Finding& f)
 {
     out.list.push_back(f);
     if (f.severity == kError)
         ++out.errors;
-    else
+    else if (f.severity == kWarning)
         ++out.warnings;
 }
 
-namespace {
-
-void PrintPlace(const Finding& f)
-{
-    if (f.file.empty())
-        return;
-    if (f.line > 0)
-        printf("%s:%d:%d: ", f.file.c_str(), f.line, f.column);
-    else
-        printf("%s: ", f.file.c_str());
-}
-
-}  // namespace
-
-void PrintFindings(const Findings& in)
-{
-    bool first = true;
-    for (const Finding& f : in.list) {
-        printf("\n");
-        if (f.severity == kError) {
-            printf("error: %s\n", f.text.c_str());
-            if (first)
-                printf("  (the message that the game shows before it closes)\n");
-            first = false;
-            if (!f.file.empty() || !f.where.empty()) {
-                printf("  at ");
-                PrintPlace(f);
-                printf("%s\n", f.where.c_str());
-            }
-        } else {
-            printf("warning: ");
-            PrintPlace(f);
-            printf("%s\n", f.where.empty() ? f.text.c_str() : f.where.c_str());
-            if (!f.where.empty())
-                printf("  %s\n", f.text.c_str());
-        }
-        if (!f.detail.empty())
-            printf("  %s\n", f.detail.c_str());
-        if (!f.excerpt.empty())
-            printf("%s", f.excerpt.c_str());
-    }
-}
-
-Finding NewFinding(Severity severity, const std::string& text)
+Finding NewFinding(Severity severity, const char* file, const std::string& text)
 {
     Finding f;
     f.severity = severity;
+    f.file = file ? file : "";
     f.text = text;
+    return f;
+}
+
+const Finding* FirstError(const Findings& in)
+{
+    for (const Finding& f : in.list)
+        if (f.severity == kError)
+            return &f;
+    return nullptr;
+}
+
+void PrintFindings(const Findings& in)
+{
+    const Finding* first = FirstError(in);
+    for (const Finding& f : in.list) {
+        std::string place = "tarquell-check";
+        if (!f.file.empty()) {
+            place = in.folder.empty() ? f.file : InFolder(in.folder, f.file.c_str());
+            if (f.line > 0)
+                place += ":" + std::to_string(f.line) + ":" + std::to_string(f.column);
+        }
+        const char* kind = f.severity == kError ? "error" : f.severity == kWarning ? "warning" : "note";
+        printf("%s: %s: %s\n", place.c_str(), kind, f.text.c_str());
+        printf("%s", f.excerpt.c_str());
+        if (!f.message.empty())
+            printf("note: %s: %s\n",
+                   &f == first ? "the game shows this message and closes"
+                               : "with the errors before it mended, the game shows this message",
+                   f.message.c_str());
+        for (const std::string& n : f.notes)
+            printf("note: %s\n", n.c_str());
+        for (const std::string& h : f.helps)
+            printf("help: %s\n", h.c_str());
+        printf("\n");
+    }
+}
+
+Finding UnopenedFile(const TextFile& tf, const char* name, const char* message)
+{
+    Finding f = NewFinding(kError, name, "");
+    f.message = message;
+    const std::string n = name;
+    switch (tf.state) {
+    case kFileFolder:
+        f.text = n + " is a folder, not a file";
+        f.helps.push_back("remove or rename the folder, and put the file " + n + " in its place");
+        break;
+    case kFileUnreadable:
+        f.text = n + " cannot be read: " + tf.reason;
+        f.notes.push_back("the game cannot open it either, and says it is not found");
+        f.helps.push_back("give the game's user the right to read it, or close the program that "
+                          "holds it open");
+        break;
+    default:
+        f.text = "no file " + n + " in this folder";
+        for (const std::string& near : tf.near)
+            f.helps.push_back("\"" + near + "\" is here: rename it to \"" + n + "\"" +
+                              (near.size() > n.size() + 1 && SameName(near.substr(0, n.size()), n)
+                                   ? " (Windows hides known extensions, so it may show as \"" +
+                                         near.substr(0, near.rfind('.')) + "\")"
+                                   : ""));
+        break;
+    }
     return f;
 }

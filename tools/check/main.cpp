@@ -17,7 +17,7 @@
 namespace {
 
 const char kHelp[] =
-    "Usage: tarquell-check [--table] [FOLDER]\n"
+    "Usage: tarquell-check [--table] [--verbose] [FOLDER]\n"
     "       tarquell-check --help | --version\n"
     "\n"
     "Checks the files that the Tarquell plug-in reads when the game starts, in FOLDER\n"
@@ -31,23 +31,27 @@ const char kHelp[] =
     "The plug-in reads the two text files from the game's current folder, which is\n"
     "normally the game folder too.\n"
     "\n"
-    "It prints:\n"
-    "  - every settings key with the value that the plug-in reads, the weapon type\n"
-    "    count N (WeaponID, or 47 when it is not given) and the patch groups that\n"
-    "    the plug-in will attempt and those it will skip;\n"
-    "  - for each fault that stops the plug-in, its own message, exactly as the game\n"
-    "    shows it, and the place: file:line:column, the record or entry (weapon\n"
-    "    type), the field, what was expected and what was found, and the line\n"
-    "    with a caret under the place. The first error is the one the game shows;\n"
-    "  - warnings for what loads but will probably not do what was meant: unknown\n"
-    "    or repeated keys, values that are not plain decimal numbers, explosion\n"
-    "    types above 5 and crosshair types outside 1 to 5 (the hooks do not tell\n"
-    "    them apart), byte fields outside 0 to 255, records or entries beyond N\n"
-    "    (ignored), records or entries that are not one to a line (a field too\n"
-    "    many or too few shifts every later one), tables too large to allocate.\n"
+    "Each finding comes first, the way compilers print theirs:\n"
+    "\n"
+    "  FOLDER/weapons.txt:3:11: error: record 2 (weapon type 2), field 6 (aiming zoom): ...\n"
+    "       3 | 1 0 0 0 1 1,5 Carbine\n"
+    "         |           ^~~\n"
+    "  note: the game shows this message and closes: \"weapons.txt\" format is not correct.\n"
+    "  help: write 1.5: decimal numbers take a full stop\n"
+    "\n"
+    "An error is a fault that stops the plug-in, placed at its cause (a decimal\n"
+    "number in a whole-number field, a decimal comma, a digit in a sound label,\n"
+    "a byte order mark, a file saved as UTF-16, a folder or unreadable file of that\n"
+    "name); the first error is the one that the game shows. A warning is what loads\n"
+    "but will not behave as written: fields or entries shifted without a message,\n"
+    "sound entries labelled with another weapon's name, explosion types above 5 and\n"
+    "crosshair types outside 1 to 5, byte fields outside 0 to 255, WeaponID above\n"
+    "127 (the game's one-byte bounds), unknown keys and sections, records or entries\n"
+    "beyond N (ignored), tables too large to allocate. Then the settings as read.\n"
     "\n"
     "Options:\n"
     "  --table     also print the weapon records and sound entries as read\n"
+    "  --verbose   also print the patch groups that the plug-in attempts and skips\n"
     "  --help      print this text\n"
     "  --version   print the version\n"
     "\n"
@@ -89,7 +93,7 @@ std::string FullPath(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    bool table = false;
+    bool table = false, verbose = false;
     std::string folder;
     bool haveFolder = false;
     for (int i = 1; i < argc; ++i) {
@@ -104,6 +108,8 @@ int main(int argc, char** argv)
         }
         if (strcmp(a, "--table") == 0) {
             table = true;
+        } else if (strcmp(a, "--verbose") == 0 || strcmp(a, "-v") == 0) {
+            verbose = true;
         } else if (a[0] == '-' && a[1] != '\0') {
             return Usage((std::string("unknown option ") + a).c_str());
         } else if (haveFolder) {
@@ -113,52 +119,50 @@ int main(int argc, char** argv)
             haveFolder = true;
         }
     }
-    if (!haveFolder)
-        folder = ".";
-    if (!IsFolder(folder))
+    if (!IsFolder(haveFolder ? folder : "."))
         return Usage(("no such folder: " + folder).c_str());
-    folder = FullPath(folder);
+    const std::string full = FullPath(haveFolder ? folder : ".");
 
-    printf("tarquell-check %s: %s\n\n", TQ_VERSION, folder.c_str());
-    const Settings s = LoadSettings(folder);
-    PrintSettings(s);
+    printf("tarquell-check %s: %s\n\n", TQ_VERSION, full.c_str());
+    const Settings s = LoadSettings(full);
 
     // In the order in which the plug-in meets them.
     Findings out;
+    out.folder = folder;
     CheckProfile(s, out);
     CheckWeaponModel(s, out);
     CheckWeaponID(s, out);
     WeaponRows weapons;
     SoundTables sounds;
-    printf("\n");
+    std::string read;
     if (!s.nUsable) {
-        printf("weapons.txt, weaponsound.txt: not checked (no usable WeaponID)\n");
+        read = "weapons.txt, weaponsound.txt: not checked (no usable WeaponID)\n";
     } else {
-        CheckWeaponFile(folder, s, out, &weapons);
-        printf("weapons.txt: %d of %d records read\n", weapons.rows, s.n);
+        CheckWeaponFile(full, s, out, &weapons);
+        read += "weapons.txt: " + std::to_string(weapons.rows) + " of " + std::to_string(s.n) +
+                " records read\n";
         if (s.value[kProxySound]) {
-            CheckSoundFile(folder, s, out, &sounds);
-            printf("weaponsound.txt: %d of %d entries read\n", sounds.rows, s.n);
+            CheckSoundFile(full, s, weapons, out, &sounds);
+            read += "weaponsound.txt: " + std::to_string(sounds.rows) + " of " +
+                    std::to_string(s.n) + " entries read\n";
         } else {
-            printf("weaponsound.txt: not read (ProxySound is off)\n");
+            read += "weaponsound.txt: not read (ProxySound is off)\n";
         }
     }
     CheckWeaponData(s, out);
 
+    PrintFindings(out);
+    PrintSettings(s, verbose);
+    printf("\n%s", read.c_str());
     if (table && weapons.rows > 0)
         PrintWeaponTable(weapons);
     if (table && sounds.rows > 0)
         PrintSoundTable(sounds);
 
-    PrintFindings(out);
     printf("\n");
-    if (out.errors) {
-        const Finding* first = nullptr;
-        for (const Finding& f : out.list)
-            if (!first && f.severity == kError)
-                first = &f;
+    if (const Finding* first = FirstError(out)) {
         printf("Result: the plug-in stops with: %s (%d error%s, %d warning%s)\n",
-               first->text.c_str(), out.errors, out.errors == 1 ? "" : "s", out.warnings,
+               first->message.c_str(), out.errors, out.errors == 1 ? "" : "s", out.warnings,
                out.warnings == 1 ? "" : "s");
         return 1;
     }

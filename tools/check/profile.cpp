@@ -1,7 +1,10 @@
 #include "tools/check/profile.h"
 
 #include <stdio.h>
+#include <errno.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,22 +25,6 @@ std::string Trim(const std::string& s)
 
 }  // namespace
 
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 bool IsPlainInt(const std::string& text)
 {
     size_t i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
@@ -50,22 +37,53 @@ bool IsPlainInt(const std::string& text)
     return v >= -2147483648LL && v <= 2147483647LL;
 }
 
+namespace {
+
+// UTF-16 text as the settings reader takes it: characters beyond ASCII
+// become "?" (they cannot be part of a key of the plug-in).
+std::string FromUtf16(const std::string& bytes, bool bigEndian)
+{
+    std::string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const unsigned lo = static_cast<unsigned char>(bytes[i + (bigEndian ? 1 : 0)]);
+        const unsigned hi = static_cast<unsigned char>(bytes[i + (bigEndian ? 0 : 1)]);
+        const unsigned c = hi << 8 | lo;
+        text += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return text;
+}
+
+}  // namespace
+
 Profile LoadProfile(const std::string& path)
 {
     Profile p;
     p.path = path;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
         return p;
-    p.found = true;
+    if ((st.st_mode & S_IFMT) == S_IFDIR) {
+        p.state = kFileFolder;
+        return p;
+    }
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) {
+        p.state = kFileUnreadable;
+        p.reason = strerror(errno);
+        return p;
+    }
+    p.state = kFileText;
     std::string text;
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         text.append(buf, n);
     fclose(f);
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    p.encoding = EncodingOf(text);
+    if (p.encoding == kUtf8Bom)
         text.erase(0, 3);
+    else if (p.encoding == kUtf16LeBom || p.encoding == kUtf16BeBom)
+        text = FromUtf16(text, p.encoding == kUtf16BeBom);
 
     std::string section;
     size_t pos = 0;
@@ -73,7 +91,10 @@ Profile LoadProfile(const std::string& path)
         size_t end = text.find('\n', pos);
         if (end == std::string::npos)
             end = text.size();
-        const std::string raw = text.substr(pos, end - pos);
+        std::string raw = text.substr(pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        p.lines.push_back(raw);
         std::string s = Trim(raw);
         pos = end + 1;
         if (s.empty() || s[0] == ';')
@@ -81,6 +102,8 @@ Profile LoadProfile(const std::string& path)
         if (s[0] == '[') {
             size_t close = s.find(']');
             section = Trim(s.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            const size_t at = raw.find('[') + 1;
+            p.sections.push_back({section, line, static_cast<int>(raw.find_first_not_of(" \t", at) + 1)});
             continue;
         }
         size_t eq = s.find('=');
@@ -113,7 +136,7 @@ const ProfileEntry* FindEntry(const Profile& p, const char* key)
 int32_t ReadProfileInt(const Profile& p, const char* key, int32_t iDefault)
 {
 #ifdef _WIN32
-    if (!p.found)
+    if (!p.found())
         return iDefault;
     return static_cast<int32_t>(GetPrivateProfileIntA(kSection, key, iDefault, p.path.c_str()));
 #else

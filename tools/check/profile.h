@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/check/textfile.h"
+
 struct ProfileEntry {
     std::string section;  // as written, without brackets
     std::string key;      // trimmed
@@ -15,12 +17,27 @@ struct ProfileEntry {
     int column;  // of the value's first character
 };
 
-struct Profile {
-    bool found = false;
-    std::string path;
-    std::vector<ProfileEntry> entries;  // in file order
+struct ProfileSection {
+    std::string name;  // as written, without brackets
+    int line;
+    int column;  // of the name's first character
 };
 
+struct Profile {
+    FileState state = kFileMissing;
+    std::string path;
+    std::string reason;  // kFileUnreadable: the system's reason
+    std::vector<std::string> near;  // kFileMissing: names in the folder that look meant
+    Encoding encoding = kPlain;
+    std::vector<std::string> lines;  // as the settings reader sees them, without line ends
+    std::vector<ProfileSection> sections;
+    std::vector<ProfileEntry> entries;  // in file order
+    bool found() const { return state == kFileText; }
+};
+
+// Reads the file as the platform's settings reader does: plain bytes, or
+// UTF-16 (either byte order) when it begins with a byte order mark; a UTF-8
+// mark is passed over.
 Profile LoadProfile(const std::string& path);
 
 // The value of section TARQUELL's key, or iDefault when it is absent: through
@@ -30,9 +47,6 @@ int32_t ReadProfileInt(const Profile& p, const char* key, int32_t iDefault);
 
 // The first entry of section TARQUELL for key (either case), or null.
 const ProfileEntry* FindEntry(const Profile& p, const char* key);
-
-// True when a and b are equal but for letter case.
-bool SameName(const std::string& a, const std::string& b);
 
 // True when text is an optionally signed decimal integer in the 32-bit range.
 bool IsPlainInt(const std::string& text);

@@ -50,6 +50,8 @@ const Group kGroups[] = {
 
 const int32_t kDefaultWeaponTypes = 47;
 const int32_t kMinWeaponData = 69;
+// The game reads its pickup and name bounds as signed bytes.
+const int32_t kByteBound = 127;
 const uint32_t kModelRecord = 40;         // bytes of a weapon model record
 const uint32_t kInfoRecord = 112;         // bytes of a weapon info record
 const uint64_t kLargeTable = 256u << 20;  // warned about
@@ -68,47 +70,26 @@ bool Given(const Settings& s, SettingKey k)
     return kKeys[k].count ? s.value[k] != -1 : s.value[k] != 0;
 }
 
-// The refusal of a count, placed at the entry that gives it.
-void Refuse(const Settings& s, SettingKey k, const char* text, const std::string& detail,
-            Findings& out)
+// The place of an entry of tarquell.ini, with its line underlined from col.
+void PlaceAt(const Settings& s, int line, int column, Finding& f, size_t width = 0)
 {
-    Finding f = NewFinding(kError, text);
-    if (const ProfileEntry* e = FindEntry(s.profile, kKeys[k].name)) {
-        f.file = kIni;
-        f.line = e->line;
-        f.column = e->column;
-        f.where = std::string(kKeys[k].name) + " = " + std::to_string(s.value[k]);
-    }
-    f.detail = detail;
-    AddFinding(out, f);
+    f.file = kIni;
+    f.line = line;
+    f.column = column;
+    if (line >= 1 && static_cast<size_t>(line) <= s.profile.lines.size())
+        f.excerpt = ExcerptOf(s.profile.lines[line - 1], line, column, width);
 }
 
-// Edit distance of two key names, letter case ignored.
-size_t Distance(const std::string& a, const std::string& b)
+// The refusal of a count, placed at the entry that gives it.
+void Refuse(const Settings& s, SettingKey k, const char* message, const std::string& text,
+            const std::string& help, Findings& out)
 {
-    std::string x, y;
-    for (char c : a)
-        x += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    for (char c : b)
-        y += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    std::vector<size_t> row(y.size() + 1);
-    for (size_t j = 0; j <= y.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= x.size(); ++i) {
-        size_t diag = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= y.size(); ++j) {
-            size_t up = row[j];
-            size_t best = diag + (x[i - 1] == y[j - 1] ? 0 : 1);
-            if (up + 1 < best)
-                best = up + 1;
-            if (row[j - 1] + 1 < best)
-                best = row[j - 1] + 1;
-            row[j] = best;
-            diag = up;
-        }
-    }
-    return row[y.size()];
+    Finding f = NewFinding(kError, kIni, text);
+    f.message = message;
+    if (const ProfileEntry* e = FindEntry(s.profile, kKeys[k].name))
+        PlaceAt(s, e->line, e->column, f);
+    f.helps.push_back(help);
+    AddFinding(out, f);
 }
 
 int KnownKey(const std::string& key)
@@ -119,13 +100,13 @@ int KnownKey(const std::string& key)
     return -1;
 }
 
-void Warn(const ProfileEntry& e, const std::string& where, const std::string& text, Findings& out)
+void Warn(const Settings& s, const ProfileEntry& e, const std::string& text,
+          const std::string& note, Findings& out)
 {
-    Finding f = NewFinding(kWarning, text);
-    f.file = kIni;
-    f.line = e.line;
-    f.column = 1;
-    f.where = where;
+    Finding f = NewFinding(kWarning, kIni, text);
+    PlaceAt(s, e.line, 1, f, e.key.size());
+    if (!note.empty())
+        f.notes.push_back(note);
     AddFinding(out, f);
 }
 
@@ -142,6 +123,13 @@ Settings LoadSettings(const std::string& folder)
 {
     Settings s;
     s.profile = LoadProfile(InFolder(folder, kIni));
+    if (s.profile.state == kFileMissing) {
+        // Another letter case is the same file to Windows.
+        const TextFile other = LoadText(folder, kIni);
+        if (other.state != kFileMissing)
+            s.profile = LoadProfile(other.path);
+        s.profile.near = other.near;
+    }
     for (int k = 0; k < kKeyCount; ++k)
         s.value[k] = ReadProfileInt(s.profile, kKeys[k].name, kKeys[k].count ? -1 : 0);
     s.n = s.value[kWeaponID] == -1 ? kDefaultWeaponTypes : s.value[kWeaponID];
@@ -151,29 +139,93 @@ Settings LoadSettings(const std::string& folder)
 
 void CheckProfile(const Settings& s, Findings& out)
 {
-    if (!s.profile.found) {
-        Finding f = NewFinding(kWarning,
-                               "every key has its default: 47 weapon types, every "
-                               "switch off, the game's own weapon model and weapon "
-                               "info tables");
-        f.file = kIni;
-        f.where = "not found";
+    const Profile& p = s.profile;
+    const char* const kDefaults =
+        "every key has its default: 47 weapon types, every switch off, the game's own weapon "
+        "model and weapon info tables";
+    if (!p.found()) {
+        Finding f = NewFinding(kWarning, kIni, "");
+        if (p.state == kFileFolder) {
+            f.text = "tarquell.ini is a folder, not a file";
+            f.notes.push_back(std::string("the settings reader finds no file: ") + kDefaults);
+        } else if (p.state == kFileUnreadable) {
+            f.text = "tarquell.ini cannot be read: " + p.reason;
+            f.notes.push_back(std::string("the settings reader gets nothing from it: ") +
+                              kDefaults);
+        } else {
+            f.text = "no tarquell.ini in this folder: " + std::string(kDefaults);
+            for (const std::string& n : p.near)
+                f.helps.push_back("\"" + n + "\" is here: rename it to \"tarquell.ini\"" +
+                                  (n.size() > 12 ? " (Windows may hide its last extension)" : ""));
+        }
         AddFinding(out, f);
         return;
     }
+    if (p.encoding == kUtf16NoBom) {
+        Finding f = NewFinding(kWarning, kIni, "tarquell.ini is saved as UTF-16 without a byte order mark");
+        f.notes.push_back(std::string("the settings reader reads it byte by byte and finds no "
+                                      "section in it: ") + kDefaults);
+        f.helps.push_back("save it as plain text (ANSI), or as UTF-16 with a byte order mark");
+        AddFinding(out, f);
+        return;
+    }
+    if (p.encoding == kUtf16LeBom || p.encoding == kUtf16BeBom) {
+        Finding f = NewFinding(kNote, kIni, std::string("tarquell.ini is saved as ") +
+                                                EncodingName(p.encoding) +
+                                                "; the settings reader reads it as such");
+        AddFinding(out, f);
+    }
+    if (p.encoding == kUtf8Bom && !p.lines.empty()) {
+        const std::string first = p.lines[0];
+        const size_t b = first.find_first_not_of(" \t");
+        if (b != std::string::npos && first[b] != ';') {
+            Finding f = NewFinding(kWarning, kIni,
+                                   "tarquell.ini begins with a UTF-8 byte order mark, and line 1 "
+                                   "holds settings");
+            PlaceAt(s, 1, static_cast<int>(b + 1), f);
+            f.notes.push_back("the settings reader of Windows takes the mark as part of line 1, "
+                              "so that line is not read as written");
+            f.helps.push_back("save the file without a byte order mark, or begin it with a "
+                              "remark line (; ...)");
+            AddFinding(out, f);
+        }
+    }
+
+    // Sections other than TARQUELL: one warning each, at the header; the
+    // keys in them have no effect.
     bool section = false;
-    for (size_t i = 0; i < s.profile.entries.size(); ++i) {
-        const ProfileEntry& e = s.profile.entries[i];
-        const int k = KnownKey(e.key);
-        if (!SameName(e.section, "TARQUELL")) {
-            if (k >= 0)
-                Warn(e, e.key + " in section [" + e.section + "]",
-                     "only section [TARQUELL] is read: this entry has no effect", out);
+    for (const ProfileSection& sec : p.sections) {
+        if (SameName(sec.name, "TARQUELL")) {
+            section = true;
             continue;
         }
-        section = true;
+        int keys = 0;
+        for (const ProfileEntry& e : p.entries)
+            if (e.section == sec.name && KnownKey(e.key) >= 0)
+                ++keys;
+        const bool near = Distance(sec.name, "TARQUELL") <= 2;
+        if (keys == 0 && !near)
+            continue;
+        Finding f = NewFinding(kWarning, kIni,
+                               near ? "section [" + sec.name + "]: did you mean [TARQUELL]?"
+                                    : "section [" + sec.name + "] is not read");
+        PlaceAt(s, sec.line, sec.column, f, sec.name.size());
+        f.notes.push_back("only section [TARQUELL] is read: the " + std::to_string(keys) +
+                          (keys == 1 ? " key" : " keys") + " of the plug-in in [" + sec.name +
+                          "] have no effect");
+        if (near)
+            f.helps.push_back("write the header as [TARQUELL]");
+        AddFinding(out, f);
+    }
+    for (const ProfileEntry& e : p.entries) {
+        const int k = KnownKey(e.key);
+        if (!SameName(e.section, "TARQUELL"))
+            continue;
         if (k < 0) {
-            std::string text = "not a key of the plug-in: it has no effect";
+            Finding f = NewFinding(kWarning, kIni, "unknown key \"" + e.key + "\"");
+            PlaceAt(s, e.line, static_cast<int>(p.lines[e.line - 1].find_first_not_of(" \t") + 1),
+                    f, e.key.size());
+            f.notes.push_back("not a key of the plug-in: it has no effect");
             int best = -1;
             size_t bestDistance = 4;
             for (int j = 0; j < kKeyCount; ++j) {
@@ -184,28 +236,37 @@ void CheckProfile(const Settings& s, Findings& out)
                 }
             }
             if (best >= 0)
-                text += std::string(" (did you mean ") + kKeys[best].name + "?)";
-            Warn(e, "unknown key \"" + e.key + "\"", text, out);
+                f.helps.push_back(std::string("did you mean ") + kKeys[best].name + "?");
+            AddFinding(out, f);
             continue;
         }
-        const ProfileEntry* first = FindEntry(s.profile, kKeys[k].name);
+        const ProfileEntry* first = FindEntry(p, kKeys[k].name);
         if (first != &e) {
-            Warn(e, std::string(kKeys[k].name) + " given again",
+            Warn(s, e, std::string(kKeys[k].name) + " given again",
                  "only the first entry, on line " + std::to_string(first->line) + ", is read", out);
             continue;
         }
-        if (!IsPlainInt(e.value))
-            Warn(e, std::string(kKeys[k].name) + " = \"" + e.value + "\"",
-                 std::string("not a plain decimal number: ") + kReaderMakes +
-                     std::to_string(s.value[k]) + " of it" +
-                     (kKeys[k].count ? "" : (s.value[k] ? " (on)" : " (off)")),
-                 out);
+        if (!IsPlainInt(e.value)) {
+            Finding f = NewFinding(kWarning, kIni,
+                                   std::string(kKeys[k].name) + " = \"" + e.value +
+                                       "\" is not a plain decimal number");
+            PlaceAt(s, e.line, e.column, f);
+            f.notes.push_back(std::string(kReaderMakes) + std::to_string(s.value[k]) + " of it" +
+                              (kKeys[k].count ? "" : (s.value[k] ? " (on)" : " (off)")));
+            f.helps.push_back(kKeys[k].count ? "write a whole number, such as 60"
+                                             : "write 1 for on or 0 for off");
+            AddFinding(out, f);
+        }
     }
     if (!section) {
-        Finding f = NewFinding(kWarning, "every key has its default");
-        f.file = kIni;
-        f.where = "no section [TARQUELL]";
-        AddFinding(out, f);
+        bool folded = false;
+        for (const Finding& f : out.list)
+            folded = folded || f.text.find("did you mean [TARQUELL]") != std::string::npos;
+        if (!folded) {
+            Finding f = NewFinding(kWarning, kIni, std::string("no section [TARQUELL]: ") + kDefaults);
+            f.helps.push_back("begin the settings with a line [TARQUELL]");
+            AddFinding(out, f);
+        }
     }
 }
 
@@ -214,39 +275,30 @@ bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size
 {
     const ProfileEntry* e = FindEntry(s.profile, kKeys[key].name);
     auto place = [&](Finding& f) {
-        if (!e)
-            return;
-        f.file = kIni;
-        f.line = e->line;
-        f.column = e->column;
-        f.where =
-            std::string(kKeys[key].name) + " = " + std::to_string(s.value[key]) + ", " + f.where;
+        if (e)
+            PlaceAt(s, e->line, e->column, f);
     };
     const uint64_t bytes = static_cast<uint64_t>(count) * size;
-    const std::string text = std::string("Not enough memory for the ") + name + " table.";
-    if (bytes > 0xFFFFFFFFu) {
-        Finding f = NewFinding(kError, text);
-        f.where = "the " + std::string(name) + " table";
-        f.detail = std::to_string(count) + " elements of " + std::to_string(size) +
-                   " bytes are more than a 32-bit game can address";
-        place(f);
-        AddFinding(out, f);
-        return false;
-    }
-    if (bytes >= kHugeTable) {
-        Finding f = NewFinding(kError, text);
-        f.where = "the " + std::string(name) + " table";
-        f.detail = "it takes " + Mib(bytes) + ": a 32-bit game has no free block of that size";
+    const std::string message = std::string("Not enough memory for the ") + name + " table.";
+    const std::string given = std::string(kKeys[key].name) + " = " + std::to_string(s.value[key]);
+    if (bytes > 0xFFFFFFFFu || bytes >= kHugeTable) {
+        Finding f = NewFinding(kError, kIni, given + ": the " + name + " table is too large");
+        f.message = message;
+        f.notes.push_back(bytes > 0xFFFFFFFFu
+                              ? std::to_string(count) + " elements of " + std::to_string(size) +
+                                    " bytes are more than a 32-bit game can address"
+                              : "it takes " + Mib(bytes) +
+                                    ": a 32-bit game has no free block of that size");
+        f.helps.push_back(std::string("give a smaller ") + kKeys[key].name);
         place(f);
         AddFinding(out, f);
         return false;
     }
     if (bytes >= kLargeTable) {
-        Finding f = NewFinding(kWarning,
-                               "the game may not have that much memory to spare, and "
-                               "then stops with \"" +
-                                   text + "\"");
-        f.where = "the " + std::string(name) + " table takes " + Mib(bytes);
+        Finding f = NewFinding(kWarning, kIni,
+                               given + ": the " + name + " table takes " + Mib(bytes));
+        f.notes.push_back("the game may not have that much memory to spare, and then stops "
+                          "with \"" + message + "\"");
         place(f);
         AddFinding(out, f);
     }
@@ -260,8 +312,9 @@ void CheckWeaponModel(const Settings& s, Findings& out)
         return;
     if (v < 1) {
         Refuse(s, kWeaponModel, "WeaponModel in \"tarquell.ini\" must be at least 1.",
-               "expected a record count of at least 1, or -1 (or no entry) to keep the "
-               "game's own weapon model table",
+               "WeaponModel = " + std::to_string(v) + ": a weapon model table needs 1 record or more",
+               "give a record count of at least 1, or -1 (or no entry) to keep the game's own "
+               "weapon model table",
                out);
         return;
     }
@@ -270,11 +323,31 @@ void CheckWeaponModel(const Settings& s, Findings& out)
 
 void CheckWeaponID(const Settings& s, Findings& out)
 {
-    if (!s.nUsable)
+    if (!s.nUsable) {
         Refuse(s, kWeaponID, "WeaponID in \"tarquell.ini\" must be at least 1.",
-               "expected a weapon type count of at least 1, or -1 (or no entry) for the "
-               "default of 47",
+               "WeaponID = " + std::to_string(s.n) + ": the game needs 1 weapon type or more",
+               "give a weapon type count of at least 1, or -1 (or no entry) for the default of 47",
                out);
+        return;
+    }
+    if (s.n <= kByteBound)
+        return;
+    // Two host bounds take one byte, which the game reads as signed.
+    const int bound = static_cast<int8_t>(static_cast<uint8_t>(s.n));
+    const int last = static_cast<int8_t>(static_cast<uint8_t>(s.n - 1));
+    Finding f = NewFinding(kWarning, kIni,
+                           "WeaponID = " + std::to_string(s.n) +
+                               " is more than the game's one-byte weapon type bounds hold (" +
+                               std::to_string(kByteBound) + ")");
+    if (const ProfileEntry* e = FindEntry(s.profile, kKeys[kWeaponID].name))
+        PlaceAt(s, e->line, e->column, f);
+    f.notes.push_back("the \"PickupLimit\" patch writes the low 8 bits of N into a signed byte: "
+                      "the game sees " + std::to_string(bound) + " there, not " +
+                      std::to_string(s.n));
+    f.notes.push_back("the \"ProxyName\" group writes those of N - 1 the same way: the game "
+                      "sees " + std::to_string(last) + ", not " + std::to_string(s.n - 1));
+    f.helps.push_back("give WeaponID of at most " + std::to_string(kByteBound));
+    AddFinding(out, f);
 }
 
 void CheckWeaponTables(const Settings& s, Findings& out)
@@ -308,29 +381,23 @@ void WarnWeaponInfoReach(const Settings& s, Findings& out)
     if (s.n <= kDefaultWeaponTypes || (v != -1 && v < kMinWeaponData))
         return;
     const int64_t needed = static_cast<int64_t>(s.n) + 22;
-    std::string text;
-    if (v == -1)
-        text = "weapon types 47 to " + std::to_string(s.n - 1) +
-               " have no weapon info records of their own: WeaponData is not given, so the "
-               "game keeps its own table; give WeaponData of at least " +
-               std::to_string(needed);
-    else if (v < needed)
-        text = "weapon type " + std::to_string(s.n - 1) + " uses weapon info record " +
-               std::to_string(needed) +
-               " (types above 46 are moved by 23 records), beyond "
-               "the table of WeaponData + 1 = " +
-               std::to_string(static_cast<int64_t>(v) + 1) +
-               " records; give WeaponData of at least " + std::to_string(needed);
-    if (text.empty())
+    Finding f = NewFinding(kWarning, kIni, "");
+    if (v == -1) {
+        f.text = "weapon types 47 to " + std::to_string(s.n - 1) +
+                 " have no weapon info records of their own";
+        f.notes.push_back("WeaponData is not given, so the game keeps its own weapon info table");
+    } else if (v < needed) {
+        f.text = "WeaponData = " + std::to_string(v) + ": weapon type " +
+                 std::to_string(s.n - 1) + " uses weapon info record " + std::to_string(needed) +
+                 ", beyond the table";
+        f.notes.push_back("types above 46 are moved by 23 records; the table holds WeaponData + "
+                          "1 = " + std::to_string(static_cast<int64_t>(v) + 1) + " records");
+    } else {
         return;
-    const ProfileEntry* e = FindEntry(s.profile, kKeys[v == -1 ? kWeaponID : kWeaponData].name);
-    Finding f = NewFinding(kWarning, text);
-    f.file = kIni;
-    if (e) {
-        f.line = e->line;
-        f.column = 1;
-        f.where = e->key + " = " + e->value;
     }
+    f.helps.push_back("give WeaponData of at least " + std::to_string(needed));
+    if (const ProfileEntry* e = FindEntry(s.profile, kKeys[v == -1 ? kWeaponID : kWeaponData].name))
+        PlaceAt(s, e->line, e->column, f);
     AddFinding(out, f);
 }
 
@@ -344,20 +411,29 @@ void CheckWeaponData(const Settings& s, Findings& out)
         return;
     if (v < kMinWeaponData) {
         Refuse(s, kWeaponData, "WeaponData in \"tarquell.ini\" must be at least 69.",
-               "expected a count of at least 69 (the table then holds count + 1 records), "
-               "or -1 (or no entry) to keep the game's own weapon info table",
+               "WeaponData = " + std::to_string(v) + ": the weapon info table needs at least 69",
+               "give a count of at least 69 (the table then holds count + 1 records), or -1 "
+               "(or no entry) to keep the game's own weapon info table",
                out);
         return;
     }
     CheckTable(s, kWeaponData, static_cast<uint32_t>(v) + 1, kInfoRecord, "weapon info", out);
 }
 
-void PrintSettings(const Settings& s)
+bool GroupAttempted(const Settings& s, const char* label)
 {
-    if (s.profile.found)
+    for (const Group& g : kGroups)
+        if (SameName(g.label, label))
+            return g.key == kKeyCount || Given(s, g.key);
+    return false;
+}
+
+void PrintSettings(const Settings& s, bool groups)
+{
+    if (s.profile.found())
         printf("Settings: %s\n", s.profile.path.c_str());
     else
-        printf("Settings: %s (not found: every key has its default)\n", s.profile.path.c_str());
+        printf("Settings: %s (not read: every key has its default)\n", s.profile.path.c_str());
 
     for (int k = 0; k < kKeyCount; ++k) {
         const int32_t v = s.value[k];
@@ -381,6 +457,8 @@ void PrintSettings(const Settings& s)
         }
         printf("  %-17s %6d  %s\n", kKeys[k].name, v, what.c_str());
     }
+    if (!groups)
+        return;
 
     printf("\nPatch groups, in the order in which the plug-in applies them:\n");
     for (const Group& g : kGroups) {

@@ -47,9 +47,12 @@ void CheckWeaponTables(const Settings& s, Findings& out);
 void CheckSoundTables(const Settings& s, Findings& out);
 void CheckWeaponData(const Settings& s, Findings& out);
 
-// Prints the keys with what they do, and the patch groups that the plug-in
-// attempts and skips.
-void PrintSettings(const Settings& s);
+// Prints the keys with what they do, and (groups) the patch groups that the
+// plug-in attempts and skips.
+void PrintSettings(const Settings& s, bool groups);
+
+// True when the settings let the plug-in attempt the patch group of label.
+bool GroupAttempted(const Settings& s, const char* label);
 
 // "Not enough memory for the <name> table." (and false) when a table of count
 // elements of size bytes cannot be had in a 32-bit game: beyond 32 bits, or

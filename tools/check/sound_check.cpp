@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "sound/soundfile.h"
+#include "tools/check/fields.h"
 #include "tools/check/textfile.h"
 
 namespace {
@@ -43,6 +44,124 @@ struct Layout {
     std::vector<size_t> digitAt, endAt;
 };
 
+// A slip that shifts entries without an error of its own, found at its place.
+struct Cause {
+    size_t at = 0;
+    size_t width = 0;
+    int32_t entry = 0;
+    std::string kind;  // folds alike causes into one warning
+    std::string text;
+    std::vector<std::string> notes, helps;
+};
+
+Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& text,
+           size_t width = 0)
+{
+    Finding f = NewFinding(sev, kFile, text);
+    PlaceOf(tf, offset, &f.line, &f.column);
+    f.excerpt = Excerpt(tf, f.line, f.column, width);
+    return f;
+}
+
+bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+// The start of the word around offset.
+size_t WordStart(const TextFile& tf, size_t at)
+{
+    while (at > 0 && !IsSpace(tf.text[at - 1]))
+        --at;
+    return at;
+}
+
+// The slips of entry i, whose type digit stands at digitAt.
+void FindCauses(const TextFile& tf, int32_t i, size_t digitAt, std::vector<Cause>& out)
+{
+    const std::string& t = tf.text;
+    if (digitAt >= t.size())
+        return;
+    const int digit = t[digitAt] - '0';
+    const size_t bom = tf.encoding == kUtf8Bom ? 3 : 0;
+    // A digit after "," or "." belongs to a number whose slip is found in its own entry.
+    const bool gluedBefore = digitAt > bom && !IsSpace(t[digitAt - 1]) && t[digitAt - 1] != ',' &&
+                             t[digitAt - 1] != '.';
+    const bool gluedAfter = digitAt + 1 < t.size() && Letter(t[digitAt + 1]);
+    if (gluedBefore || gluedAfter) {
+        const size_t w = WordStart(tf, digitAt);
+        const std::string word = WordAt(tf, w);
+        Cause c;
+        c.at = digitAt;
+        c.width = 1;
+        c.entry = i;
+        c.kind = "digit in a word";
+        c.text = Entry(i) + ": its type digit " + std::to_string(digit) +
+                 " stands inside the word \"" + Printable(word) + "\"";
+        c.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or "
+                          "remark with a digit in it becomes an entry, and every later entry is "
+                          "shifted");
+        std::string bare;
+        for (char ch : word)
+            if (ch < '0' || ch > '9')
+                bare += ch;
+        c.helps.push_back("keep labels and remarks free of digits" +
+                          (bare.size() >= 3 ? ", such as \"" + Printable(bare) + "\"" : std::string()));
+        out.push_back(c);
+        return;
+    }
+    const char* fields = digit >= 0 && digit <= 9 ? kSoundFields[digit] : nullptr;
+    if (!fields)
+        return;
+    size_t p = digitAt + 1;
+    for (int k = 0; fields[k]; ++k) {
+        p = NextNonSpace(tf, p);
+        const bool isFloat = fields[k] == 'f';
+        const size_t e = isFloat ? FloatEnd(t, p) : IntEnd(t, p);
+        if (e == p)
+            return;
+        const std::string word = WordAt(tf, p);
+        Cause c;
+        c.at = p;
+        c.width = word.size();
+        c.entry = i;
+        std::string expected;
+        const std::string name = FieldName(digit, k + 1, &expected);
+        const bool comma = e + 1 < t.size() && t[e] == ',' && t[e + 1] >= '0' && t[e + 1] <= '9';
+        if (isFloat && comma) {
+            std::string point = word;
+            point[e - p] = '.';
+            c.kind = "decimal comma";
+            c.text = Entry(i) + ", " + name + ": \"" + Printable(word) + "\" has a decimal comma";
+            c.notes.push_back("the plug-in takes " + t.substr(p, e - p) +
+                              ", and the digit after the comma becomes the next entry's type "
+                              "digit: every later entry is shifted");
+            c.helps.push_back("write " + Printable(point) + ": decimal numbers take a full stop");
+            out.push_back(c);
+            return;
+        }
+        if (!isFloat && RunsOn(t, e)) {
+            c.kind = "not whole";
+            c.text = Entry(i) + ", " + name + ": \"" + Printable(word) + "\" is not a whole number";
+            c.notes.push_back("the plug-in takes " + t.substr(p, e - p) +
+                              ", and the next digit after it becomes the next entry's type digit: "
+                              "every later entry is shifted");
+            c.helps.push_back("write a whole number here, such as " + t.substr(p, e - p));
+            out.push_back(c);
+            return;
+        }
+        p = e;
+    }
+}
+
+// The cause of an error at errorAt in entry: a slip in it or in the entry
+// before it, the last one before the error; null when there is none.
+const Cause* CauseOf(const std::vector<Cause>& causes, int32_t entry, size_t errorAt)
+{
+    const Cause* found = nullptr;
+    for (const Cause& c : causes)
+        if (c.at <= errorAt && c.entry >= entry - 1 && c.entry <= entry)
+            found = &c;
+    return found;
+}
+
 // The usual ways in which entries shift, seen from an entry that fails on
 // failLine.
 std::string ShiftHint(const TextFile& tf, const Layout& l, int32_t entry, int failLine)
@@ -54,53 +173,79 @@ std::string ShiftHint(const TextFile& tf, const Layout& l, int32_t entry, int fa
     const int beforeEnd = LineOf(tf, l.endAt[entry - 1]);
     const int digit = LineOf(tf, NextDigit(tf, l.endAt[entry - 1]));
     if (beforeEnd > beforeDigit)
-        return "; entry " + before + " takes numbers from the line after its type digit: a " +
+        return "entry " + before + " takes numbers from the line after its type digit: a " +
                "number too few there?";
     if (digit == beforeEnd)
-        return "; this entry's type digit stands on the line where entry " + before +
+        return "this entry's type digit stands on the line where entry " + before +
                " ends: a number too many there?";
     if (failLine > digit)
-        return "; this entry goes on past its line: a number too few in it?";
+        return "this entry goes on past its line: a number too few in it?";
     return std::string();
 }
 
 void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layout& l,
-                 const Settings& s, Findings& out)
+                 const Settings& s, std::vector<Cause>& causes, Findings& out)
 {
-    Finding f = NewFinding(kError, SoundErrorText(e.kind));
-    f.file = kFile;
-    f.line = e.line;
-    f.column = e.column;
-    std::string expected;
+    const size_t at = OffsetOf(tf, e.line, e.column);
+    Finding f = At(tf, kError, at, "");
+    f.message = SoundErrorText(e.kind);
+    std::string expected, found;
     switch (e.kind) {
     case kSoundMissingEntry:
-        f.where = Entry(e.entry) + ", its type digit";
-        f.detail =
-            "expected a type digit 0 to 6, found the end of the file: " + CountsText(s, e.entry);
+        found = Entry(e.entry) + ": expected a type digit 0 to 6, found the end of the file";
         break;
     case kSoundBadType:
-        f.where = Entry(e.entry) + ", its type digit";
-        f.detail = "expected a sound type 0 to 6, found \"" + std::to_string(digit) + "\"";
+        found = Entry(e.entry) + ": expected a sound type 0 to 6, found \"" +
+                std::to_string(digit) + "\"";
         break;
     case kSoundNotNumber:
     case kSoundEndInEntry:
-        f.where = Entry(e.entry) + ", " + FieldName(digit, e.field, &expected);
-        f.detail = "expected " + expected + ", found " + FoundAt(tf, e.line, e.column);
+        found = Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": expected " +
+                expected + ", found " + FoundAt(tf, at);
         break;
     case kSoundBadNumber:
-        f.where = Entry(e.entry) + ", " + FieldName(digit, e.field, &expected);
-        f.detail = "expected " + expected +
-                   " that fits its field (whole numbers -2147483648 "
-                   "to 2147483647, decimal numbers within float range, at most 100 "
-                   "characters), found " +
-                   FoundAt(tf, e.line, e.column);
+        found = Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": expected " +
+                expected + " that fits its field, found " + FoundAt(tf, at);
         break;
     case kSoundOk:
         break;
     }
-    if (e.kind != kSoundMissingEntry)
-        f.detail += ShiftHint(tf, l, e.entry, e.line);
-    f.excerpt = Excerpt(tf, e.line, e.column);
+    if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
+        f = NewFinding(kError, kFile, std::string("weaponsound.txt is saved as ") +
+                                          EncodingName(tf.encoding));
+        f.message = SoundErrorText(e.kind);
+        f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
+                          found.substr(0, found.find(':')));
+        f.helps.push_back("save it as plain text (ANSI), or as UTF-8");
+        AddFinding(out, f);
+        return;
+    }
+    if (const Cause* c = e.kind != kSoundMissingEntry ? CauseOf(causes, e.entry, at) : nullptr) {
+        f = At(tf, kError, c->at, c->text, c->width);
+        f.message = SoundErrorText(e.kind);
+        f.notes = c->notes;
+        if (c->at != at)
+            f.notes.push_back("the plug-in then stops at line " + std::to_string(e.line) +
+                              ", column " + std::to_string(e.column) + ": " + found);
+        f.helps = c->helps;
+        causes.erase(causes.begin() + (c - causes.data()));
+        AddFinding(out, f);
+        return;
+    }
+    f.text = found;
+    if (e.kind == kSoundMissingEntry) {
+        f.notes.push_back(CountsText(s, e.entry));
+        f.helps.push_back("add the missing entries, or give WeaponID = " +
+                          std::to_string(e.entry) + " in tarquell.ini");
+    } else if (e.kind == kSoundBadNumber) {
+        f.notes.push_back("whole numbers run from -2147483648 to 2147483647, decimal numbers "
+                          "within float range, at most 100 characters");
+    }
+    if (e.kind != kSoundMissingEntry) {
+        const std::string hint = ShiftHint(tf, l, e.entry, e.line);
+        if (!hint.empty())
+            f.notes.push_back(hint);
+    }
     AddFinding(out, f);
 }
 
@@ -137,63 +282,153 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
     const int32_t read = static_cast<int32_t>(l.digitAt.size());
     // The first entry past n too: it may be the surplus of entry n - 1.
     const int32_t inspected = read < n + 1 ? read : (complete ? n + 1 : n);
-    Finding first = NewFinding(kWarning, "");
+    Finding first;
     int more = 0;
     for (int32_t i = 0; i < inspected; ++i) {
         const int digitLine = LineOf(tf, l.digitAt[i]);
-        std::string text;
-        if (i > 0 && digitLine == LineOf(tf, l.endAt[i - 1]))
-            text = "its type digit stands on the line where entry " + std::to_string(i - 1) +
-                   " ends: if that entry has a number too many, the number's first digit is "
-                   "taken as this entry's type digit, and every later entry is shifted";
-        else if (LineOf(tf, l.endAt[i]) > digitLine)
-            text = "it takes its numbers from line " + std::to_string(digitLine) + " to line " +
-                   std::to_string(LineOf(tf, l.endAt[i])) +
-                   ": if it has a number too few, it takes the next entry's type digit as its "
-                   "last number, and every later entry is shifted";
-        if (text.empty())
+        Finding f;
+        if (i > 0 && digitLine == LineOf(tf, l.endAt[i - 1])) {
+            f = At(tf, kWarning, l.digitAt[i],
+                   "line " + std::to_string(digitLine) + " holds more than one entry: " +
+                       (i < n ? Entry(i) : "the text after entry " + std::to_string(n - 1)) +
+                       " takes its type digit from " + FoundAt(tf, l.digitAt[i]), 1);
+            f.notes.push_back("if entry " + std::to_string(i - 1) +
+                              " has a number too many, the number's first digit is taken as the "
+                              "next entry's type digit, and every later entry is shifted");
+        } else if (LineOf(tf, l.endAt[i]) > digitLine) {
+            size_t lineEnd = tf.text.find('\n', l.digitAt[i]);
+            if (lineEnd > 0 && tf.text[lineEnd - 1] == '\r')
+                --lineEnd;
+            f = At(tf, kWarning, lineEnd,
+                   Entry(i) + " takes its numbers from line " + std::to_string(digitLine) +
+                       " to line " + std::to_string(LineOf(tf, l.endAt[i])), 1);
+            f.notes.push_back("if it has a number too few, it takes the next entry's type digit "
+                              "as its last number, and every later entry is shifted");
+        } else {
             continue;
-        if (more++ > 0)
-            continue;
-        first.text = text;
-        PlaceOf(tf, l.digitAt[i], &first.line, &first.column);
-        first.where = i < n ? Entry(i) : "the text after entry " + std::to_string(n - 1);
-        first.excerpt = Excerpt(tf, first.line, first.column);
+        }
+        if (more++ == 0)
+            first = f;
     }
     if (more) {
-        first.file = kFile;
         if (more > 1)
-            first.text += " (" + std::to_string(more - 1) + " more entries are not one to a line)";
+            first.notes.push_back(std::to_string(more - 1) +
+                                  (more == 2 ? " more entry is" : " more entries are") +
+                                  " not one to a line");
+        first.helps.push_back("write each entry on a line of its own: the type digit and the "
+                              "numbers of its type");
         AddFinding(out, first);
     }
     if (complete && read > n) {
-        Finding f = NewFinding(kWarning, "");
-        f.file = kFile;
-        PlaceOf(tf, l.digitAt[n], &f.line, &f.column);
-        f.where = std::to_string(read - n) + (read - n == 1 ? " entry" : " entries") +
-                  " after the " + std::to_string(n) + " that the plug-in reads";
-        f.text = "the plug-in ignores them: " + CountsText(s, read) +
-                 (s.value[kWeaponID] == -1 ? "; to use them, set WeaponID" : "");
-        f.excerpt = Excerpt(tf, f.line, f.column);
+        Finding f = At(tf, kWarning, l.digitAt[n],
+                       std::to_string(read - n) + (read - n == 1 ? " entry" : " entries") +
+                           " after the " + std::to_string(n) + " that the plug-in reads", 1);
+        f.notes.push_back("the plug-in ignores them: " + CountsText(s, read));
+        if (s.value[kWeaponID] == -1)
+            f.helps.push_back("to use them, give WeaponID = " + std::to_string(read) +
+                              " in tarquell.ini");
         AddFinding(out, f);
+    }
+}
+
+// Slips in entries that load: one warning for each kind, at its first entry.
+void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t rows, Findings& out)
+{
+    std::vector<bool> done(causes.size(), false);
+    for (size_t i = 0; i < causes.size(); ++i) {
+        if (done[i] || causes[i].entry >= rows)
+            continue;
+        const Cause& c = causes[i];
+        Finding f = At(tf, kWarning, c.at, c.text, c.width);
+        f.notes = c.notes;
+        f.helps = c.helps;
+        std::vector<int32_t> also;
+        for (size_t j = i + 1; j < causes.size(); ++j)
+            if (!done[j] && causes[j].entry < rows && causes[j].kind == c.kind) {
+                done[j] = true;
+                also.push_back(causes[j].entry);
+            }
+        if (!also.empty()) {
+            std::string list;
+            for (size_t k = 0; k < also.size() && k < 9; ++k)
+                list += (k ? ", " : "") + std::to_string(also[k]);
+            if (also.size() > 9)
+                list += " and " + std::to_string(also.size() - 9) + " more";
+            f.notes.push_back("the same in entr" + std::string(also.size() > 1 ? "ies " : "y ") +
+                              list);
+        }
+        AddFinding(out, f);
+    }
+}
+
+// Entries whose label is the name of another weapon type in weapons.txt: the
+// entries are taken by their order, whatever the labels say.
+void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponRows& w,
+                Findings& out)
+{
+    Finding first;
+    int more = 0;
+    for (int32_t i = 0; i < rows && i < w.rows && static_cast<size_t>(i) < l.digitAt.size(); ++i) {
+        const size_t d = l.digitAt[i];
+        if (d == 0 || !IsSpace(tf.text[d - 1]))
+            continue;  // no label, or a digit inside one (a slip of its own)
+        size_t from = i == 0 ? 0 : l.endAt[i - 1];
+        const size_t lineStart = tf.text.rfind('\n', d);
+        if (lineStart != std::string::npos && lineStart + 1 > from)
+            from = lineStart + 1;
+        size_t e = d;
+        while (e > from && IsSpace(tf.text[e - 1]))
+            --e;
+        size_t b = e;
+        while (b > from && !IsSpace(tf.text[b - 1]))
+            --b;
+        const std::string label = tf.text.substr(b, e - b);
+        if (label.empty() || SameName(label, w.name[i]))
+            continue;
+        int32_t other = -1;
+        for (int32_t j = 0; j < w.rows && other < 0; ++j)
+            if (j != i && SameName(label, w.name[j]))
+                other = j;
+        if (other < 0)
+            continue;
+        if (more++ > 0)
+            continue;
+        first = At(tf, kWarning, b,
+                   Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " +
+                       std::to_string(i) + " is \"" + Printable(w.name[i]) + "\" in weapons.txt",
+                   label.size());
+        first.notes.push_back("\"" + Printable(label) + "\" is weapon type " +
+                              std::to_string(other) +
+                              "; entries are taken in weapon type order, whatever their labels "
+                              "say: an entry missing or added above shifts the ones below");
+    }
+    if (more) {
+        if (more > 1)
+            first.notes.push_back(std::to_string(more - 1) +
+                                  (more == 2 ? " more entry is" : " more entries are") +
+                                  " labelled with the name of another weapon type");
+        first.helps.push_back("give each weapon type its own entry, in the order of weapons.txt");
+        AddFinding(out, first);
     }
 }
 
 }  // namespace
 
-bool CheckSoundFile(const std::string& folder, const Settings& s, Findings& out, SoundTables* t)
+bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRows& weapons,
+                    Findings& out, SoundTables* t)
 {
-    const std::string path = InFolder(folder, kFile);
-    const TextFile tf = LoadText(path);
-    if (!tf.found) {
-        Finding f = NewFinding(kError, "\"weaponsound.txt\" not found.");
-        f.file = kFile;
-        f.where = "no such file in " + folder;
-        f.detail = "ProxySound is on, so the plug-in reads it";
+    const TextFile tf = LoadText(folder, kFile);
+    if (!tf.found()) {
+        Finding f = UnopenedFile(tf, kFile, "\"weaponsound.txt\" not found.");
+        f.notes.insert(f.notes.begin(), "ProxySound is on, so the plug-in reads it");
         AddFinding(out, f);
         return false;
     }
     CheckSoundTables(s, out);
+    if (tf.encoding == kUtf8Bom)
+        AddFinding(out, NewFinding(kNote, kFile,
+                                   "weaponsound.txt begins with a UTF-8 byte order mark; the "
+                                   "plug-in passes over it, as over any text without digits"));
 
     // No file holds more entries than characters: a read of that many rows
     // ends where a read of N rows would.
@@ -203,20 +438,35 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, Findings& out,
     t->param.assign(static_cast<size_t>(rows) * 5, 0);
     t->flt.assign(static_cast<size_t>(rows) * 3, 0.0f);
 
-    FILE* f = fopen(path.c_str(), "r");
+    FILE* f = fopen(tf.path.c_str(), "r");
     const SoundError e = ReadSoundFile(f, rows, t->type.data(), t->param.data(), t->flt.data());
     fclose(f);
 
-    const Layout l = ReadLayout(path, tf);
-    if (e.kind != kSoundOk) {
-        t->rows = e.entry;
-        ReportError(tf, e, t->type[e.entry], l, s, out);
-        WarnLayout(tf, l, e.entry, false, s, out);
-        return false;
+    const Layout l = ReadLayout(tf.path, tf);
+    const bool utf16 =
+        tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom;
+    std::vector<Cause> causes;
+    const int32_t read = e.kind == kSoundOk ? rows : e.entry;
+    const int32_t laid = static_cast<int32_t>(l.digitAt.size());
+    for (int32_t i = 0; !utf16 && i < laid && i < read; ++i)
+        FindCauses(tf, i, l.digitAt[i], causes);
+    if (!utf16 && e.kind != kSoundOk && e.kind != kSoundMissingEntry && e.entry <= laid)
+        FindCauses(tf, e.entry, NextDigit(tf, e.entry == 0 ? 0 : l.endAt[e.entry - 1]), causes);
+    t->rows = read;
+    if (e.kind != kSoundOk)
+        ReportError(tf, e, t->type[e.entry], l, s, causes, out);
+    else if (utf16)
+        AddFinding(out, NewFinding(kWarning, kFile,
+                                   std::string("weaponsound.txt is saved as ") +
+                                       EncodingName(tf.encoding) +
+                                       ": the plug-in reads it byte by byte and takes only its "
+                                       "digits as they come"));
+    WarnCauses(tf, causes, read, out);
+    if (!utf16) {
+        WarnLayout(tf, l, e.kind == kSoundOk ? s.n : e.entry, e.kind == kSoundOk, s, out);
+        WarnLabels(tf, l, read, weapons, out);
     }
-    t->rows = rows;
-    WarnLayout(tf, l, s.n, true, s, out);
-    return true;
+    return e.kind == kSoundOk;
 }
 
 void PrintSoundTable(const SoundTables& t)

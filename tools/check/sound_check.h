@@ -10,6 +10,7 @@
 
 #include "tools/check/findings.h"
 #include "tools/check/settings_check.h"
+#include "tools/check/weapons_check.h"
 
 struct SoundTables {
     int32_t rows = 0;            // entries read into the tables
@@ -20,8 +21,9 @@ struct SoundTables {
 
 // Checks folder/weaponsound.txt for the N of the settings. Returns false when
 // the plug-in would stop on it.
-bool CheckSoundFile(const std::string& folder, const Settings& s, Findings& out,
-                    SoundTables* tables);
+// Entry labels are held against the names of weapons.
+bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRows& weapons,
+                    Findings& out, SoundTables* tables);
 
 // Prints the entries as a table.
 void PrintSoundTable(const SoundTables& t);

@@ -1,6 +1,10 @@
 #include "tools/check/textfile.h"
 
+#include <dirent.h>
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
 
 std::string InFolder(const std::string& folder, const char* name)
 {
@@ -14,18 +18,154 @@ std::string InFolder(const std::string& folder, const char* name)
     return folder + kSeparator + name;
 }
 
-TextFile LoadText(const std::string& path)
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+size_t Distance(const std::string& a, const std::string& b)
+{
+    std::string x, y;
+    for (char c : a)
+        x += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    for (char c : b)
+        y += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    std::vector<size_t> row(y.size() + 1);
+    for (size_t j = 0; j <= y.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= x.size(); ++i) {
+        size_t diag = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= y.size(); ++j) {
+            size_t up = row[j];
+            size_t best = diag + (x[i - 1] == y[j - 1] ? 0 : 1);
+            if (up + 1 < best)
+                best = up + 1;
+            if (row[j - 1] + 1 < best)
+                best = row[j - 1] + 1;
+            row[j] = best;
+            diag = up;
+        }
+    }
+    return row[y.size()];
+}
+
+Encoding EncodingOf(const std::string& t)
+{
+    if (t.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return kUtf8Bom;
+    if (t.compare(0, 2, "\xFF\xFE") == 0)
+        return kUtf16LeBom;
+    if (t.compare(0, 2, "\xFE\xFF") == 0)
+        return kUtf16BeBom;
+    // Text in UTF-16 without a mark: zero bytes at every other place.
+    const size_t n = t.size() < 64 ? t.size() : 64;
+    size_t zeros[2] = {0, 0};
+    for (size_t i = 0; i < n; ++i)
+        if (t[i] == '\0')
+            ++zeros[i % 2];
+    if (n >= 4 && (zeros[0] * 2 >= n / 2 || zeros[1] * 2 >= n / 2) &&
+        (zeros[0] == 0 || zeros[1] == 0))
+        return kUtf16NoBom;
+    return kPlain;
+}
+
+const char* EncodingName(Encoding e)
+{
+    switch (e) {
+    case kUtf8Bom: return "UTF-8 with a byte order mark";
+    case kUtf16LeBom: return "UTF-16 (little-endian) with a byte order mark";
+    case kUtf16BeBom: return "UTF-16 (big-endian) with a byte order mark";
+    case kUtf16NoBom: return "UTF-16 without a byte order mark";
+    case kPlain: break;
+    }
+    return "plain text";
+}
+
+namespace {
+
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (struct dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> NearNames(const std::string& folder, const char* name)
+{
+    const std::string want = name;
+    const std::string stem = want.substr(0, want.rfind('.'));
+    std::vector<std::string> near;
+    for (const std::string& n : FolderNames(folder)) {
+        if (SameName(n, want))
+            continue;
+        const bool longer = n.size() > want.size() && SameName(n.substr(0, want.size()), want);
+        const bool otherEnd = n.size() >= stem.size() && SameName(n.substr(0, stem.size()), stem) &&
+                              (n.size() == stem.size() || n[stem.size()] == '.');
+        if (longer || otherEnd || Distance(n, want) <= 2)
+            near.push_back(n);
+    }
+    return near;
+}
+
+TextFile LoadText(const std::string& folder, const char* name)
 {
     TextFile f;
-    FILE* in = fopen(path.c_str(), "r");
-    if (!in)
+    f.path = InFolder(folder, name);
+    struct stat st;
+    if (stat(f.path.c_str(), &st) != 0) {
+        // Windows finds a name in any letter case; so does the game.
+        for (const std::string& n : FolderNames(folder))
+            if (SameName(n, name)) {
+                f.path = InFolder(folder, n.c_str());
+                break;
+            }
+    }
+    if (stat(f.path.c_str(), &st) != 0) {
+        f.near = NearNames(folder, name);
         return f;
-    f.found = true;
+    }
+    if ((st.st_mode & S_IFMT) == S_IFDIR) {
+        f.state = kFileFolder;
+        return f;
+    }
+    FILE* in = fopen(f.path.c_str(), "r");
+    if (!in) {
+        f.state = kFileUnreadable;
+        f.reason = strerror(errno);
+        return f;
+    }
     char buf[65536];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, in)) > 0)
         f.text.append(buf, n);
+    if (ferror(in)) {
+        f.state = kFileUnreadable;
+        f.reason = strerror(errno);
+        fclose(in);
+        return f;
+    }
     fclose(in);
+    f.state = kFileText;
+    f.encoding = EncodingOf(f.text);
     f.lineStarts.push_back(0);
     for (size_t i = 0; i < f.text.size(); ++i)
         if (f.text[i] == '\n')
@@ -67,14 +207,11 @@ std::string LineText(const TextFile& f, int line)
     return s;
 }
 
-namespace {
-
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Printable form of a piece of text: control and non-ASCII bytes as \xNN.
 std::string Printable(const std::string& s)
 {
     std::string o;
@@ -90,42 +227,79 @@ std::string Printable(const std::string& s)
     return o;
 }
 
-}  // namespace
-
-std::string FoundAt(const TextFile& f, int line, int column)
+std::string WordAt(const TextFile& f, size_t offset)
 {
-    size_t b = OffsetOf(f, line, column);
+    size_t e = offset;
+    while (e < f.text.size() && !IsSpace(f.text[e]))
+        ++e;
+    return f.text.substr(offset, e - offset);
+}
+
+std::string FoundAt(const TextFile& f, size_t b)
+{
     if (b >= f.text.size())
         return "the end of the file";
     if (f.text[b] == '\n')
         return "the end of the line";
     if (IsSpace(f.text[b]))
         return "white space";
-    size_t e = b;
-    while (e < f.text.size() && !IsSpace(f.text[e]))
-        ++e;
+    const std::string word = WordAt(f, b);
     const size_t kShown = 24;
-    std::string word = f.text.substr(b, e - b < kShown ? e - b : kShown);
-    std::string s = "\"" + Printable(word) + "\"";
-    if (e - b > kShown)
-        s += " (" + std::to_string(e - b) + " characters)";
+    std::string s = "\"" + Printable(word.substr(0, kShown)) + "\"";
+    if (word.size() > kShown)
+        s += " (" + std::to_string(word.size()) + " characters)";
     return s;
 }
 
-std::string Excerpt(const TextFile& f, int line, int column)
+std::string FoundAt(const TextFile& f, int line, int column)
+{
+    return FoundAt(f, OffsetOf(f, line, column));
+}
+
+std::string ExcerptOf(const std::string& text, int line, int column, size_t width)
+{
+    const size_t at = column > 0 ? static_cast<size_t>(column - 1) : 0;
+    if (width == 0) {
+        size_t e = at;
+        while (e < text.size() && !IsSpace(text[e]))
+            ++e;
+        width = e > at ? e - at : 1;
+    }
+    // About 120 columns of the line, the place in view.
+    const size_t kShown = 120, kBefore = 40;
+    size_t from = 0, to = text.size();
+    if (text.size() > kShown) {
+        from = at > kBefore ? at - kBefore : 0;
+        to = from + kShown < text.size() ? from + kShown : text.size();
+    }
+    if (width > to - (at < to ? at : to))
+        width = at < to ? to - at : 1;
+    std::string shown = from > 0 ? "..." : "";
+    std::string mark = from > 0 ? "   " : "";
+    for (size_t i = from; i < to; ++i) {
+        const std::string c = Printable(text.substr(i, 1));
+        shown += c;
+        // Tabs stay tabs under the line, so that the mark lines up however they show.
+        const char fill = i == at ? '^' : (i > at && i < at + width) ? '~' : ' ';
+        for (size_t k = 0; k < c.size(); ++k)
+            mark += c == "\t" && fill == ' ' ? '\t' : (k == 0 || fill != '^' ? fill : '~');
+    }
+    if (at >= to)
+        mark += at == to ? "^" : "";
+    if (to < text.size())
+        shown += "...";
+    while (!mark.empty() && (mark.back() == ' ' || mark.back() == '\t'))
+        mark.pop_back();
+    char num[16];
+    snprintf(num, sizeof num, "%6d", line);
+    return std::string(num) + " | " + shown + "\n       | " + mark + "\n";
+}
+
+std::string Excerpt(const TextFile& f, int line, int column, size_t width)
 {
     if (line < 1 || static_cast<size_t>(line) > f.lineStarts.size())
         return std::string();
-    std::string text = LineText(f, line);
-    // Tabs stay tabs under the caret, so that it lines up however they show.
-    std::string pad;
-    for (int i = 0; i + 1 < column && i < static_cast<int>(text.size()); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        pad += c == '\t' ? "\t" : (c >= 0x20 && c < 0x7F) ? " " : "    ";
-    }
-    char num[16];
-    snprintf(num, sizeof num, "%6d", line);
-    return std::string(num) + " | " + Printable(text) + "\n       | " + pad + "^\n";
+    return ExcerptOf(LineText(f, line), line, column, width);
 }
 
 size_t NextNonSpace(const TextFile& f, size_t from)
@@ -138,6 +312,13 @@ size_t NextNonSpace(const TextFile& f, size_t from)
 size_t NextDigit(const TextFile& f, size_t from)
 {
     while (from < f.text.size() && (f.text[from] < '0' || f.text[from] > '9'))
+        ++from;
+    return from;
+}
+
+size_t WordEnd(const TextFile& f, size_t from)
+{
+    while (from < f.text.size() && !IsSpace(f.text[from]))
         ++from;
     return from;
 }

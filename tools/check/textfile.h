@@ -1,5 +1,6 @@
 // A data file as the plug-in's readers see it (opened as text), kept in
-// memory so that a finding can quote the line it points at.
+// memory so that a finding can quote the line it points at; and what the
+// file is when it is not a plain text file of that name.
 #pragma once
 
 #include <stddef.h>
@@ -7,17 +8,50 @@
 #include <string>
 #include <vector>
 
+// How the bytes of a file are encoded, as far as its first bytes tell.
+enum Encoding {
+    kPlain,          // no byte order mark, no UTF-16 pattern
+    kUtf8Bom,        // EF BB BF first
+    kUtf16LeBom,     // FF FE first
+    kUtf16BeBom,     // FE FF first
+    kUtf16NoBom,     // every other byte zero near the start: UTF-16 without a mark
+};
+
+// What stands at a data file's place in the folder.
+enum FileState {
+    kFileText,        // a file, read
+    kFileMissing,     // nothing of that name
+    kFileFolder,      // a folder of that name
+    kFileUnreadable,  // there, but it cannot be opened; reason says why
+};
+
 struct TextFile {
-    bool found = false;
+    FileState state = kFileMissing;
+    std::string path;                // the path opened
+    std::string reason;              // kFileUnreadable: the system's reason
+    std::vector<std::string> near;   // kFileMissing: names in the folder that look meant
+    Encoding encoding = kPlain;
     std::string text;                // the characters that the reader gets
     std::vector<size_t> lineStarts;  // offset of line 1, 2, ...
+    bool found() const { return state == kFileText; }
 };
 
 // folder/name, with the separator of the platform.
 std::string InFolder(const std::string& folder, const char* name);
 
-// Reads path in text mode, as the plug-in opens its data files.
-TextFile LoadText(const std::string& path);
+// Reads folder/name in text mode, as the plug-in opens its data files. A name
+// that differs only in letter case is the same file to the game (Windows does
+// not tell case apart); the native build takes it too.
+TextFile LoadText(const std::string& folder, const char* name);
+
+// The encoding that the first bytes of text tell.
+Encoding EncodingOf(const std::string& text);
+// "UTF-16 (little-endian) with a byte order mark", ...
+const char* EncodingName(Encoding e);
+
+// Names in folder that look like name but are not it: another letter case is
+// not among them (see LoadText), "weapons.txt.txt" and near spellings are.
+std::vector<std::string> NearNames(const std::string& folder, const char* name);
 
 // Offset of line/column (both from 1; column in bytes); text.size() past the end.
 size_t OffsetOf(const TextFile& f, int line, int column);
@@ -31,14 +65,35 @@ std::string LineText(const TextFile& f, int line);
 // What stands at line/column: the run of characters up to the next white
 // space, quoted and cut to a readable length, or "the end of the file".
 std::string FoundAt(const TextFile& f, int line, int column);
+std::string FoundAt(const TextFile& f, size_t offset);
 
-// Two lines that show line/column with a caret under it, for a finding.
-std::string Excerpt(const TextFile& f, int line, int column);
+// The word (run of characters other than white space) at offset.
+std::string WordAt(const TextFile& f, size_t offset);
+
+// The source line of line/column with the place underlined: a caret under
+// the column and tildes under the rest of width bytes (0: of the word that
+// starts there). Long lines are clipped to about 120 columns around the place.
+std::string Excerpt(const TextFile& f, int line, int column, size_t width = 0);
+std::string ExcerptOf(const std::string& lineText, int line, int column, size_t width = 0);
+
+// Printable form of a piece of text: control and non-ASCII bytes as \xNN.
+std::string Printable(const std::string& s);
+
+bool IsSpace(char c);
 
 // The first offset at or after from whose character is not white space (or a
 // digit, for NextDigit); text.size() when there is none.
 size_t NextNonSpace(const TextFile& f, size_t from);
 size_t NextDigit(const TextFile& f, size_t from);
 
+// The end of the word that starts at or before from.
+size_t WordEnd(const TextFile& f, size_t from);
+
 // The line (from 1) of an offset.
 int LineOf(const TextFile& f, size_t offset);
+
+// Letter case ignored.
+bool SameName(const std::string& a, const std::string& b);
+
+// Edit distance of two names, letter case ignored.
+size_t Distance(const std::string& a, const std::string& b);

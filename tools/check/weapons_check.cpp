@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "tools/check/fields.h"
 #include "tools/check/textfile.h"
 #include "weapons/weaponlist.h"
 
@@ -27,7 +28,10 @@ std::string Record(int32_t i)
     return "record " + std::to_string(i) + " (weapon type " + std::to_string(i) + ")";
 }
 
-std::string Field(int32_t k) { return "field " + std::to_string(k) + ", " + kFieldNames[k]; }
+std::string Field(int32_t k)
+{
+    return "field " + std::to_string(k) + " (" + kFieldNames[k] + ")";
+}
 
 std::string CountsText(const Settings& s, int32_t found)
 {
@@ -36,6 +40,15 @@ std::string CountsText(const Settings& s, int32_t found)
            (s.value[kWeaponID] == -1 ? " (the default: WeaponID not given)"
                                      : " (WeaponID in tarquell.ini)") +
            " ask for " + std::to_string(s.n);
+}
+
+Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& text,
+           size_t width = 0)
+{
+    Finding f = NewFinding(sev, kFile, text);
+    PlaceOf(tf, offset, &f.line, &f.column);
+    f.excerpt = Excerpt(tf, f.line, f.column, width);
+    return f;
 }
 
 // Where each record starts and ends, for every record that reads (also past
@@ -69,6 +82,115 @@ struct Tables {
     }
 };
 
+// A slip that shifts fields without an error of its own, found at its place.
+struct Cause {
+    size_t at = 0;
+    size_t width = 0;
+    int32_t record = 0;
+    int field = 0;
+    std::string kind;  // folds alike causes into one warning
+    std::string text;
+    std::vector<std::string> notes, helps;
+};
+
+// Where the fields of the record that starts at start begin and where the
+// reader's conversions stop, as far as they read.
+std::vector<std::pair<size_t, size_t>> ScanFields(const TextFile& tf, size_t start)
+{
+    std::vector<std::pair<size_t, size_t>> fields;
+    size_t p = start;
+    for (int k = 1; k <= 7; ++k) {
+        p = NextNonSpace(tf, p);
+        const size_t e = k <= 5 ? IntEnd(tf.text, p) : k == 6 ? FloatEnd(tf.text, p) : WordEnd(tf, p);
+        if (e == p)
+            break;
+        fields.emplace_back(p, e);
+        p = e;
+    }
+    return fields;
+}
+
+// The words of the text from start to end.
+std::vector<size_t> Words(const TextFile& tf, size_t start, size_t end)
+{
+    std::vector<size_t> words;
+    for (size_t p = NextNonSpace(tf, start); p < end; p = NextNonSpace(tf, WordEnd(tf, p)))
+        words.push_back(p);
+    return words;
+}
+
+// The slips in record i, which starts at start (and, when it reads, ends at end).
+void FindCauses(const TextFile& tf, int32_t i, size_t start, size_t end, std::vector<Cause>& out)
+{
+    const std::string& t = tf.text;
+    const auto fields = ScanFields(tf, start);
+    for (size_t k = 0; k < fields.size(); ++k) {
+        const size_t b = fields[k].first, e = fields[k].second;
+        const std::string word = WordAt(tf, b);
+        const int field = static_cast<int>(k) + 1;
+        Cause c;
+        c.at = b;
+        c.width = word.size();
+        c.record = i;
+        c.field = field;
+        if (field <= 5 && RunsOn(t, e)) {
+            const std::string whole = t.substr(b, e - b);
+            c.kind = t[e] == '.' ? "point" : "comma";
+            c.text = Record(i) + ", " + Field(field) + ": \"" + Printable(word) +
+                     "\" is not a whole number";
+            const std::string rest = t.substr(e, WordEnd(tf, e) - e);
+            c.notes.push_back("the plug-in takes " + whole + " and reads \"" + Printable(rest) +
+                              "\" as " + Field(field + 1));
+            // The next word a whole number: the two fields swapped.
+            const size_t next = NextNonSpace(tf, WordEnd(tf, b));
+            const bool nextWhole = next < t.size() && IntEnd(t, next) == WordEnd(tf, next) &&
+                                   IntEnd(t, next) > next;
+            const size_t words = end > start ? Words(tf, start, end).size() : 0;
+            if (field == 5 && nextWhole && c.kind == "point") {
+                c.notes.push_back("crosshair type and aiming zoom swapped? the crosshair type (a "
+                                  "whole number) comes fifth, the aiming zoom sixth");
+                c.helps.push_back("write the crosshair type before the aiming zoom");
+            } else if (words == 6) {
+                c.notes.push_back("the record holds 6 words where 7 are due: a whole-number field "
+                                  "left out before this one?");
+                c.helps.push_back("give all seven fields: fire, projectile, physics, explosion and "
+                                  "crosshair type, aiming zoom, name");
+            } else if (c.kind == "comma") {
+                c.helps.push_back("numbers take no comma: write " + whole + " for a whole number");
+            } else {
+                c.helps.push_back("write a whole number here, such as " + whole);
+            }
+            out.push_back(c);
+            return;  // what follows is shifted: one cause a record
+        }
+        if (field == 6 && e < t.size() && t[e] == ',' && e + 1 < t.size() && t[e + 1] >= '0' &&
+            t[e + 1] <= '9') {
+            std::string point = word;
+            point[e - b] = '.';
+            c.kind = "decimal comma";
+            c.text = Record(i) + ", " + Field(6) + ": \"" + Printable(word) +
+                     "\" has a decimal comma";
+            c.notes.push_back("the plug-in takes " + t.substr(b, e - b) + " and reads \"" +
+                              Printable(t.substr(e, WordEnd(tf, e) - e)) + "\" as the name; " +
+                              "the name after it becomes the first field of the next record");
+            c.helps.push_back("write " + Printable(point) + ": decimal numbers take a full stop");
+            out.push_back(c);
+            return;
+        }
+    }
+}
+
+// The cause of an error at errorAt in record: a slip in it or in the record
+// before it, the last one before the error; null when there is none.
+const Cause* CauseOf(const std::vector<Cause>& causes, int32_t record, size_t errorAt)
+{
+    const Cause* found = nullptr;
+    for (const Cause& c : causes)
+        if (c.at < errorAt && c.record >= record - 1 && c.record <= record)
+            found = &c;
+    return found;
+}
+
 // The usual ways in which records shift, seen from a record that fails on
 // failLine.
 std::string ShiftHint(const TextFile& tf, const Layout& l, int32_t record, int failLine)
@@ -80,60 +202,104 @@ std::string ShiftHint(const TextFile& tf, const Layout& l, int32_t record, int f
     const int beforeEnd = LineOf(tf, l.endAt[record - 1]);
     const int start = LineOf(tf, NextNonSpace(tf, l.endAt[record - 1]));
     if (beforeEnd > beforeStart)
-        return "; record " + before + " takes fields from the line after its own: a field too " +
-               "few there?";
+        return "record " + before + " takes fields from the line after its own: a field too few "
+               "there?";
     if (start == beforeEnd)
-        return "; this record starts on the line where record " + before +
+        return "this record starts on the line where record " + before +
                " ends: a name with a blank in it, or a field too many there?";
     if (failLine > start)
-        return "; this record goes on past its line: a field too few in it?";
+        return "this record goes on past its line: a field too few in it?";
     return std::string();
 }
 
-void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l, const Settings& s,
-                 Findings& out)
+const char* Expected(int field)
 {
-    Finding f = NewFinding(kError, "");
-    f.file = kFile;
-    f.line = r.line;
-    f.column = r.column;
-    const bool atEnd = OffsetOf(tf, r.line, r.column) >= tf.text.size();
+    return field <= 5   ? "a whole number such as 3"
+           : field == 6 ? "a decimal number such as 1.0"
+                        : "a name of 1 to 1023 characters without white space";
+}
+
+void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l, const Settings& s,
+                 std::vector<Cause>& causes, Findings& out)
+{
+    const size_t at = OffsetOf(tf, r.line, r.column);
+    const bool atEnd = at >= tf.text.size();
+    const char* message = r.status == kListEnded ? "number of \"weapons.txt\" lines not matched."
+                          : r.status == kListNoMemory ? "Not enough memory for the weapon names."
+                                                      : "\"weapons.txt\" format is not correct.";
+    Finding f = At(tf, kError, at, "");
+    f.message = message;
+    const std::string found = Record(r.record) + ", " + Field(r.field) + ": expected " +
+                              Expected(r.field) + ", found " + FoundAt(tf, at);
+    if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
+        f = NewFinding(kError, kFile, std::string("weapons.txt is saved as ") +
+                                          EncodingName(tf.encoding));
+        f.message = message;
+        f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
+                          found.substr(0, found.find(':')));
+        f.helps.push_back("save it as plain text (ANSI), or as UTF-8 without a byte order mark");
+        AddFinding(out, f);
+        return;
+    }
+    if (tf.encoding == kUtf8Bom && r.record == 0 && at < 3 + 1) {
+        f = At(tf, kError, 0, "weapons.txt begins with a UTF-8 byte order mark", 3);
+        f.message = message;
+        f.notes.push_back("the plug-in reads the mark (the bytes EF BB BF) as the start of the "
+                          "first field, and refuses it");
+        f.helps.push_back("save the file as UTF-8 without a byte order mark, or as plain text "
+                          "(ANSI)");
+        AddFinding(out, f);
+        return;
+    }
     switch (r.status) {
     case kListEnded:
-        f.text = "number of \"weapons.txt\" lines not matched.";
-        f.where = Record(r.record);
-        f.detail = "the file ends right after the name of record " + std::to_string(r.record - 1) +
-                   ": " + CountsText(s, r.record);
+        f.text = Record(r.record) + ": the file ends right after the name of record " +
+                 std::to_string(r.record - 1);
+        f.notes.push_back(CountsText(s, r.record));
+        f.helps.push_back("add the missing records, or give WeaponID = " +
+                          std::to_string(r.record) + " in tarquell.ini");
         break;
     case kListFormat:
-        f.text = "\"weapons.txt\" format is not correct.";
-        f.where = Record(r.record) + ", " + Field(r.field);
-        if (r.field == 1 && atEnd) {
-            f.detail = "expected a record, found the end of the file: " + CountsText(s, r.record);
+        if (const Cause* c = CauseOf(causes, r.record, at)) {
+            f = At(tf, kError, c->at, c->text, c->width);
+            f.message = message;
+            f.notes = c->notes;
+            int line, column;
+            PlaceOf(tf, at, &line, &column);
+            f.notes.push_back("the plug-in then stops at line " + std::to_string(line) +
+                              ", column " + std::to_string(column) + ": " + found);
+            f.helps = c->helps;
+            causes.erase(causes.begin() + (c - causes.data()));
             break;
         }
-        f.detail = std::string("expected ") +
-                   (r.field <= 5   ? "a whole number such as 3"
-                    : r.field == 6 ? "a decimal number such as 1.0"
-                                   : "a name of 1 to 1023 characters without white space") +
-                   ", found " + FoundAt(tf, r.line, r.column);
-        if (!atEnd && r.column > 1) {
-            const char before = tf.text[OffsetOf(tf, r.line, r.column) - 1];
-            if (before != ' ' && before != '\t')
-                f.detail +=
-                    " (the field before it stops here: it holds a character that its "
-                    "kind of number does not take)";
+        if (r.field == 1 && atEnd) {
+            f.text = Record(r.record) + ": expected a record, found the end of the file";
+            f.notes.push_back(CountsText(s, r.record));
+            f.helps.push_back("add the missing records, or give WeaponID = " +
+                              std::to_string(r.record) + " in tarquell.ini");
+            break;
         }
-        f.detail += ShiftHint(tf, l, r.record, r.line);
+        f.text = found;
+        if (!atEnd && r.column > 1) {
+            const char before = tf.text[at - 1];
+            if (!IsSpace(before))
+                f.notes.push_back("the field before it stops here: it holds a character that "
+                                  "its kind of number does not take");
+        }
+        if (r.field == 7 && !atEnd && WordAt(tf, at).size() > 1023)
+            f.helps.push_back("shorten the name to 1023 characters or fewer");
+        {
+            const std::string hint = ShiftHint(tf, l, r.record, r.line);
+            if (!hint.empty())
+                f.notes.push_back(hint);
+        }
         break;
     case kListNoMemory:
-        f.text = "Not enough memory for the weapon names.";
-        f.where = Record(r.record) + ", " + Field(7);
+        f.text = Record(r.record) + ", " + Field(7) + ": no memory for the name";
         break;
     case kListRead:
         break;
     }
-    f.excerpt = Excerpt(tf, r.line, r.column);
     AddFinding(out, f);
 }
 
@@ -165,33 +331,47 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
 {
     const int32_t read = static_cast<int32_t>(l.startAt.size());
     const int32_t inspected = read < n + 1 ? read : (complete ? n + 1 : n);
-    Finding first = NewFinding(kWarning, "");
+    Finding first;
     int more = 0;
     for (int32_t i = 0; i < inspected; ++i) {
         const int startLine = LineOf(tf, l.startAt[i]);
-        std::string text;
-        if (i > 0 && startLine == LineOf(tf, l.endAt[i - 1]))
-            text = "it starts on the line where record " + std::to_string(i - 1) +
-                   " ends: a name with a blank in it, or a field too many, shifts every later "
-                   "record";
-        else if (LineOf(tf, l.endAt[i]) > startLine)
-            text = "it takes its fields from line " + std::to_string(startLine) + " to line " +
-                   std::to_string(LineOf(tf, l.endAt[i])) +
-                   ": a field too few takes the next record's first field, and shifts every "
-                   "later record";
-        if (text.empty())
+        Finding f;
+        if (i > 0 && startLine == LineOf(tf, l.endAt[i - 1])) {
+            // The cause is on record i - 1's line: the word where record i begins.
+            f = At(tf, kWarning, l.startAt[i],
+                   "line " + std::to_string(startLine) + " holds more than one record: " +
+                       (i < n ? Record(i) : "the text after record " + std::to_string(n - 1)) +
+                       " starts at " + FoundAt(tf, l.startAt[i]));
+            f.notes.push_back("a name with a blank in it, or a field too many in record " +
+                              std::to_string(i - 1) +
+                              ", turns its last word into the first field of the next record, "
+                              "and shifts every later record");
+        } else if (LineOf(tf, l.endAt[i]) > startLine) {
+            // The cause: the field missing at the end of the record's first line.
+            size_t lineEnd = tf.text.find('\n', l.startAt[i]);
+            if (lineEnd > 0 && tf.text[lineEnd - 1] == '\r')
+                --lineEnd;
+            const size_t words = Words(tf, l.startAt[i], lineEnd).size();
+            f = At(tf, kWarning, lineEnd,
+                   Record(i) + " has " + std::to_string(words) + (words == 1 ? " field" : " fields") +
+                       " on line " + std::to_string(startLine) + " and takes the rest from line " +
+                       std::to_string(LineOf(tf, l.endAt[i])),
+                   1);
+            f.notes.push_back("a field too few takes the next record's first field, and shifts "
+                              "every later record");
+        } else {
             continue;
-        if (more++ > 0)
-            continue;
-        first.text = text;
-        PlaceOf(tf, l.startAt[i], &first.line, &first.column);
-        first.where = i < n ? Record(i) : "the text after record " + std::to_string(n - 1);
-        first.excerpt = Excerpt(tf, first.line, first.column);
+        }
+        if (more++ == 0)
+            first = f;
     }
     if (more) {
-        first.file = kFile;
         if (more > 1)
-            first.text += " (" + std::to_string(more - 1) + " more records are not one to a line)";
+            first.notes.push_back(std::to_string(more - 1) +
+                                  (more == 2 ? " more record is" : " more records are") +
+                                  " not one to a line");
+        first.helps.push_back("write each record on a line of its own: five whole numbers, a "
+                              "decimal number and a name without blanks");
         AddFinding(out, first);
     }
     if (!complete || n < 1 || read < n)
@@ -199,22 +379,54 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
     const size_t tail = NextNonSpace(tf, l.endAt[n - 1]);
     if (tail >= tf.text.size())
         return;
-    Finding f = NewFinding(kWarning, "");
-    f.file = kFile;
-    PlaceOf(tf, tail, &f.line, &f.column);
     if (read > n) {
-        f.where = std::to_string(read - n) + (read - n == 1 ? " record" : " records") +
-                  " after the " + std::to_string(n) + " that the plug-in reads";
-        f.text = "the plug-in ignores them: " + CountsText(s, read) +
-                 (s.value[kWeaponID] == -1 ? "; to use them, set WeaponID" : "");
+        Finding f = At(tf, kWarning, tail,
+                       std::to_string(read - n) + (read - n == 1 ? " record" : " records") +
+                           " after the " + std::to_string(n) + " that the plug-in reads");
+        f.notes.push_back("the plug-in ignores them: " + CountsText(s, read));
+        if (s.value[kWeaponID] == -1)
+            f.helps.push_back("to use them, give WeaponID = " + std::to_string(read) +
+                              " in tarquell.ini");
+        AddFinding(out, f);
     } else {
-        f.where =
-            "text after record " + std::to_string(n - 1) + ", the last that the plug-in reads";
-        f.text = "the plug-in ignores it: it is not a record, and N = " + std::to_string(n) +
-                 " records have been read before it";
+        Finding f = At(tf, kWarning, tail,
+                       "text after record " + std::to_string(n - 1) +
+                           ", the last that the plug-in reads");
+        f.notes.push_back("the plug-in ignores it: it is not a record, and N = " +
+                          std::to_string(n) + " records have been read before it");
+        AddFinding(out, f);
     }
-    f.excerpt = Excerpt(tf, f.line, f.column);
-    AddFinding(out, f);
+}
+
+// Slips in records that load: one warning for each kind, at its first record.
+void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t rows, Findings& out)
+{
+    std::vector<bool> done(causes.size(), false);
+    for (size_t i = 0; i < causes.size(); ++i) {
+        if (done[i] || causes[i].record >= rows)
+            continue;
+        const Cause& c = causes[i];
+        Finding f = At(tf, kWarning, c.at, c.text, c.width);
+        f.notes = c.notes;
+        f.helps = c.helps;
+        std::vector<int32_t> also;
+        for (size_t j = i + 1; j < causes.size(); ++j)
+            if (!done[j] && causes[j].record < rows && causes[j].kind == c.kind &&
+                causes[j].field == c.field) {
+                done[j] = true;
+                also.push_back(causes[j].record);
+            }
+        if (!also.empty()) {
+            std::string list;
+            for (size_t k = 0; k < also.size() && k < 9; ++k)
+                list += (k ? ", " : "") + std::to_string(also[k]);
+            if (also.size() > 9)
+                list += " and " + std::to_string(also.size() - 9) + " more";
+            f.notes.push_back("the same in record" + std::string(also.size() > 1 ? "s " : " ") +
+                              list);
+        }
+        AddFinding(out, f);
+    }
 }
 
 // Values that load but that the hooks or the tables do not keep as written,
@@ -283,23 +495,23 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
 
     for (const auto& entry : groups) {
         const Group& g = entry.second;
-        Finding f = NewFinding(kWarning, g.text);
-        f.file = kFile;
+        Finding f = NewFinding(kWarning, kFile,
+                               Record(g.records[0]) + ", " + Field(entry.first.first) + ": " + g.text);
         f.line = g.line;
         f.column = g.column;
-        f.where = Record(g.records[0]) + ", " + Field(entry.first.first);
+        f.excerpt = Excerpt(tf, f.line, f.column);
         if (g.records.size() > 1) {
-            f.text += "; also in record";
-            f.text += g.records.size() > 2 ? "s" : "";
+            std::string list;
             for (size_t k = 1; k < g.records.size(); ++k) {
                 if (k == 9 && g.records.size() > 10) {
-                    f.text += " and " + std::to_string(g.records.size() - 9) + " more";
+                    list += " and " + std::to_string(g.records.size() - 9) + " more";
                     break;
                 }
-                f.text += (k == 1 ? " " : ", ") + std::to_string(g.records[k]);
+                list += (k == 1 ? "" : ", ") + std::to_string(g.records[k]);
             }
+            f.notes.push_back(std::string("the same in record") +
+                              (g.records.size() > 2 ? "s " : " ") + list);
         }
-        f.excerpt = Excerpt(tf, f.line, f.column);
         AddFinding(out, f);
     }
 }
@@ -308,13 +520,9 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
 
 bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out, WeaponRows* rows)
 {
-    const std::string path = InFolder(folder, kFile);
-    const TextFile tf = LoadText(path);
-    if (!tf.found) {
-        Finding f = NewFinding(kError, "\"weapons.txt\" not found.");
-        f.file = kFile;
-        f.where = "no such file in " + folder;
-        AddFinding(out, f);
+    const TextFile tf = LoadText(folder, kFile);
+    if (!tf.found()) {
+        AddFinding(out, UnopenedFile(tf, kFile, "\"weapons.txt\" not found."));
         return false;
     }
     CheckWeaponTables(s, out);
@@ -324,7 +532,7 @@ bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out
     const uint64_t cap = tf.text.size() + 1;
     const int32_t n = static_cast<uint64_t>(s.n) < cap ? s.n : static_cast<int32_t>(cap);
     Tables t(n);
-    FILE* f = fopen(path.c_str(), "r");
+    FILE* f = fopen(tf.path.c_str(), "r");
     const WeaponListResult r = ReadWeaponList(f, n, t.t);
     fclose(f);
 
@@ -332,9 +540,16 @@ bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out
     for (int32_t i = 0; i < t.rows.rows; ++i)
         t.rows.name.push_back(t.names[i] ? t.names[i] : "");
 
-    const Layout l = ReadLayout(path, tf);
+    const Layout l = ReadLayout(tf.path, tf);
+    std::vector<Cause> causes;
+    const int32_t laid = static_cast<int32_t>(l.startAt.size());
+    for (int32_t i = 0; i < laid && i < t.rows.rows; ++i)
+        FindCauses(tf, i, l.startAt[i], l.endAt[i], causes);
+    if (r.status == kListFormat && r.record <= laid)
+        FindCauses(tf, r.record, r.record == 0 ? 0 : l.endAt[r.record - 1], 0, causes);
     if (r.status != kListRead)
-        ReportError(tf, r, l, s, out);
+        ReportError(tf, r, l, s, causes, out);
+    WarnCauses(tf, causes, t.rows.rows, out);
     WarnLayout(tf, l, t.rows.rows, r.status == kListRead, s, out);
     WarnValues(tf, l, t.rows, s, out);
     *rows = t.rows;

@@ -50,7 +50,7 @@ std::string LongName() { return std::string(1024, 'N'); }
 struct Fault {
     Files files;
     const char* message;  // the plug-in's message box
-    const char* place;    // where the checker puts it
+    const char* place;    // "file:line:column: error: what", as the checker puts it
     const char* detail;   // and part of what it says about it
 };
 
@@ -62,91 +62,98 @@ const Fault kFaults[] = {
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 x 0 1 1.0 Carbine\n",
       nullptr},
      "\"weapons.txt\" format is not correct.",
-     "weapons.txt:3:5: record 2 (weapon type 2), field 3, physics type",
-     "expected a whole number such as 3, found \"x\""},
+     "weapons.txt:3:5: error: record 2 (weapon type 2), field 3 (physics type): expected a whole "
+     "number such as 3, found \"x\"",
+     ""},
     {{"WeaponID=3", "1.5 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
       nullptr},
      "\"weapons.txt\" format is not correct.",
-     "weapons.txt:1:2: record 0 (weapon type 0), field 2, projectile type",
-     "found \".5\" (the field before it stops here"},
+     "weapons.txt:1:1: error: record 0 (weapon type 0), field 1 (fire type): \"1.5\" is not a whole "
+     "number",
+     "the plug-in takes 1 and reads \".5\" as field 2 (projectile type)"},
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 wide Shotgun\n0 0 0 0 1 1.0 Carbine\n",
       nullptr},
      "\"weapons.txt\" format is not correct.",
-     "weapons.txt:2:11: record 1 (weapon type 1), field 6, aiming zoom",
-     "expected a decimal number such as 1.0, found \"wide\""},
+     "weapons.txt:2:11: error: record 1 (weapon type 1), field 6 (aiming zoom): expected a decimal "
+     "number such as 1.0, found \"wide\"",
+     ""},
     {{"WeaponID=3", kLongNameFile.c_str(), nullptr},
      "\"weapons.txt\" format is not correct.",
-     "weapons.txt:2:15: record 1 (weapon type 1), field 7, name",
+     "weapons.txt:2:15: error: record 1 (weapon type 1), field 7 (name)",
      "(1024 characters)"},
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0", nullptr},
      "\"weapons.txt\" format is not correct.",
-     "weapons.txt:3:14: record 2 (weapon type 2), field 7, name",
+     "weapons.txt:3:14: error: record 2 (weapon type 2), field 7 (name)",
      "found the end of the file"},
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n", nullptr},
      "\"weapons.txt\" format is not correct.",
-     "weapons.txt:3:1: record 2 (weapon type 2), field 1, fire type",
-     "found the end of the file: the file holds 2 records; N = 3 weapon types"},
+     "weapons.txt:3:1: error: record 2 (weapon type 2): expected a record, found the end of the file",
+     "the file holds 2 records; N = 3 weapon types"},
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun", nullptr},
      "number of \"weapons.txt\" lines not matched.",
-     "weapons.txt:2:22: record 2 (weapon type 2)",
-     "the file ends right after the name of record 1: the file holds 2 records"},
+     "weapons.txt:2:22: error: record 2 (weapon type 2): the file ends right after the name of record 1",
+     "the file holds 2 records"},
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Sawn Off\n0 0 0 0 1 1.0 Carbine\n",
       nullptr},
      "\"weapons.txt\" format is not correct.",
-     "weapons.txt:2:20: record 2 (weapon type 2), field 1, fire type",
-     "found \"Off\"; this record starts on the line where record 1 ends: a name with a blank"},
+     "weapons.txt:2:20: error: record 2 (weapon type 2), field 1 (fire type): expected a whole number "
+     "such as 3, found \"Off\"",
+     "note: this record starts on the line where record 1 ends: a name with a blank"},
     {{"", "", nullptr},
      "\"weapons.txt\" format is not correct.",
-     "weapons.txt:1:1: record 0 (weapon type 0), field 1, fire type",
+     "weapons.txt:1:1: error: record 0 (weapon type 0): expected a record, found the end of the file",
      "the file holds 0 records; N = 47 weapon types (the default: WeaponID not given)"},
-    {{"", nullptr, nullptr}, "\"weapons.txt\" not found.", "weapons.txt: no such file in", ""},
+    {{"", nullptr, nullptr}, "\"weapons.txt\" not found.",
+     "weapons.txt: error: no file weapons.txt in this folder", ""},
 
     // weaponsound.txt.
     {{kWithSound, kThree, "0\n7\n0\n"},
      "\"weaponsound.txt\" format is not correct.",
-     "weaponsound.txt:2:1: entry 1 (weapon type 1), its type digit",
-     "expected a sound type 0 to 6, found \"7\""},
+     "weaponsound.txt:2:1: error: entry 1 (weapon type 1): expected a sound type 0 to 6, found \"7\"",
+     ""},
     {{kWithSound, kThree, "0\n2\t1.0\tx\t23\t24\n0\n"},
      "\"weaponsound.txt\" format is not correct.",
-     "weaponsound.txt:2:7: entry 1 (weapon type 1), number 2 of sound type 2, F1",
-     "expected a decimal number such as 0.5, found \"x\""},
+     "weaponsound.txt:2:7: error: entry 1 (weapon type 1), number 2 of sound type 2, F1: expected a "
+     "decimal number such as 0.5, found \"x\"",
+     ""},
     {{kWithSound, kThree, "1\t0.5\t1.0\t0.0\t11\t12\t0\t0\n2\t1.0\t0.8\t23\t24\n0\n"},
      "\"weaponsound.txt\" format is not correct.",
-     "weaponsound.txt:4:1: entry 1 (weapon type 1), number 6 of sound type 1, P2",
-     "found the end of the file; entry 0 takes numbers from the line after its type digit"},
+     "weaponsound.txt:4:1: error: entry 1 (weapon type 1), number 6 of sound type 1, P2",
+     "note: entry 0 takes numbers from the line after its type digit"},
     {{kWithSound, kThree, "0\n0\n4"},
      "\"weaponsound.txt\" format is not correct.",
-     "weaponsound.txt:3:2: entry 2 (weapon type 2), number 1 of sound type 4, F0",
+     "weaponsound.txt:3:2: error: entry 2 (weapon type 2), number 1 of sound type 4, F0",
      "found the end of the file"},
     {{kWithSound, kThree, "0\n6\t99999999999\n0\n"},
      "\"weaponsound.txt\" format is not correct.",
-     "weaponsound.txt:2:3: entry 1 (weapon type 1), number 1 of sound type 6, P0",
+     "weaponsound.txt:2:3: error: entry 1 (weapon type 1), number 1 of sound type 6, P0",
      "found \"99999999999\""},
     {{kWithSound, kThree, "0\n0\n"},
      "number of \"weaponsound.txt\" lines not matched.",
-     "weaponsound.txt:3:1: entry 2 (weapon type 2), its type digit",
-     "found the end of the file: the file holds 2 entries"},
+     "weaponsound.txt:3:1: error: entry 2 (weapon type 2): expected a type digit 0 to 6, found the end "
+     "of the file",
+     "the file holds 2 entries"},
     {{kWithSound, kThree, nullptr},
      "\"weaponsound.txt\" not found.",
-     "weaponsound.txt: no such file in",
+     "weaponsound.txt: error: no file weaponsound.txt in this folder",
      "ProxySound is on"},
 
     // tarquell.ini.
     {{"WeaponID=0", kThree, nullptr},
      "WeaponID in \"tarquell.ini\" must be at least 1.",
-     "tarquell.ini:2:10: WeaponID = 0",
+     "tarquell.ini:2:10: error: WeaponID = 0",
      ""},
     {{"WeaponModel=-5", kThree, nullptr},
      "WeaponModel in \"tarquell.ini\" must be at least 1.",
-     "tarquell.ini:2:13: WeaponModel = -5",
+     "tarquell.ini:2:13: error: WeaponModel = -5",
      ""},
     {{"WeaponID=3\r\nWeaponData=68", kThree, nullptr},
      "WeaponData in \"tarquell.ini\" must be at least 69.",
-     "tarquell.ini:3:12: WeaponData = 68",
-     "expected a count of at least 69"},
+     "tarquell.ini:3:12: error: WeaponData = 68",
+     "give a count of at least 69"},
     {{"WeaponModel=2147483647", kThree, nullptr},
      "Not enough memory for the weapon model table.",
-     "tarquell.ini:2:13: WeaponModel = 2147483647, the weapon model table",
+     "tarquell.ini:2:13: error: WeaponModel = 2147483647: the weapon model table is too large",
      "2147483647 elements of 40 bytes are more than a 32-bit game can address"},
 };
 
@@ -162,10 +169,12 @@ TEST(Checker, NamesThePluginsMessageAndThePlaceOfEachFault)
         EXPECT_TRUE(host.exitDuringLoad);
 
         EXPECT_EQ(1, o.status);
-        EXPECT_NE(std::string::npos, o.text.find(std::string("error: ") + c.message + "\n"));
+        EXPECT_NE(std::string::npos,
+                  o.text.find(std::string("note: the game shows this message and closes: ") +
+                              c.message + "\n"));
         EXPECT_NE(std::string::npos,
                   o.text.find(std::string("Result: the plug-in stops with: ") + c.message));
-        EXPECT_NE(std::string::npos, o.text.find(std::string("  at ") + c.place));
+        EXPECT_NE(std::string::npos, o.text.find(c.place));
         EXPECT_NE(std::string::npos, o.text.find(c.detail));
     }
 }
@@ -175,56 +184,59 @@ const std::string kPlain60 = sim::PlainWeapons(60);
 
 struct Warning {
     Files files;
-    const char* place;  // "file:line:column: what"
+    const char* place;  // "file:line:column: warning: what"
     const char* text;   // part of what the checker says about it
 };
 
 const Warning kWarnings[] = {
     {{"WeaponID=3", "0 0 0 7 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 7 1 1.0 Carbine\n",
       nullptr},
-     "weapons.txt:1:7: record 0 (weapon type 0), field 4, explosion type",
-     "explodes this one as type 0 (with ProxyExplodeType on); also in record 2"},
+     "weapons.txt:1:7: warning: record 0 (weapon type 0), field 4 (explosion type): explosion type 7",
+     "note: the same in record 2\n"},
     {{"WeaponID=3", "0 0 0 0 0 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
       nullptr},
-     "weapons.txt:1:9: record 0 (weapon type 0), field 5, crosshair type",
+     "weapons.txt:1:9: warning: record 0 (weapon type 0), field 5 (crosshair type)",
      "the crosshair hooks tell apart types 1 to 5 only"},
     {{"WeaponID=3", "300 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
       nullptr},
-     "weapons.txt:1:1: record 0 (weapon type 0), field 1, fire type",
+     "weapons.txt:1:1: warning: record 0 (weapon type 0), field 1 (fire type)",
      "fire type 300 is stored as one byte: 44"},
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol 2\n0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n",
       nullptr},
-     "weapons.txt:1:22: record 1 (weapon type 1)",
-     "it starts on the line where record 0 ends"},
+     "weapons.txt:1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts "
+     "at \"2\"",
+     "a name with a blank in it, or a field too many in record 0"},
     {{"WeaponID=3",
       "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n"
       "0 0 0 0 1 1.0 Rifle\n",
       nullptr},
-     "weapons.txt:4:1: 1 record after the 3 that the plug-in reads",
+     "weapons.txt:4:1: warning: 1 record after the 3 that the plug-in reads",
      "the plug-in ignores them"},
     {{kWithSound, kThree, "0\n0\n0\n5\n6\t1\n"},
-     "weaponsound.txt:4:1: 2 entries after the 3 that the plug-in reads",
+     "weaponsound.txt:4:1: warning: 2 entries after the 3 that the plug-in reads",
      "the file holds 5 entries"},
     {{kWithSound, kThree, "4\t0.5\t0\n0\n0\n"},
-     "weaponsound.txt:1:7: entry 1 (weapon type 1)",
-     "its type digit stands on the line where entry 0 ends"},
+     "weaponsound.txt:1:7: warning: line 1 holds more than one entry: entry 1 (weapon type 1) takes "
+     "its type digit from \"0\"",
+     "if entry 0 has a number too many"},
     {{kWithSound, kThree, "1\t0.5\t1.0\t0.0\t11\t12\t0\t0\n0\n0\n0\n"},
-     "weaponsound.txt:1:1: entry 0 (weapon type 0)",
-     "it takes its numbers from line 1 to line 2"},
+     "weaponsound.txt:1:24: warning: entry 0 (weapon type 0) takes its numbers from line 1 to line 2",
+     "if it has a number too few"},
     {{"WeaponID=3\r\nProxySounds=1", kThree, nullptr},
-     "tarquell.ini:3:1: unknown key \"ProxySounds\"",
-     "(did you mean ProxySound?)"},
+     "tarquell.ini:3:1: warning: unknown key \"ProxySounds\"",
+     "help: did you mean ProxySound?"},
     {{"WeaponID=3\r\nProxyCrosshair=yes", kThree, nullptr},
-     "tarquell.ini:3:1: ProxyCrosshair = \"yes\"",
+     "tarquell.ini:3:16: warning: ProxyCrosshair = \"yes\" is not a plain decimal number",
      "makes 0 of it (off)"},
     {{"WeaponID=3\r\nWeaponID=4", kThree, nullptr},
-     "tarquell.ini:3:1: WeaponID given again",
+     "tarquell.ini:3:1: warning: WeaponID given again",
      "only the first entry, on line 2, is read"},
     {{"WeaponID=60\r\nWeaponData=70", kPlain60.c_str(), nullptr},
-     "tarquell.ini:3:1: WeaponData = 70",
-     "weapon type 59 uses weapon info record 82 (types above 46 are moved by 23 records)"},
+     "tarquell.ini:3:12: warning: WeaponData = 70: weapon type 59 uses weapon info record 82, beyond "
+     "the table",
+     "types above 46 are moved by 23 records"},
     {{nullptr, kPlain47.c_str(), nullptr},
-     "tarquell.ini: not found",
+     "tarquell.ini: warning: no tarquell.ini in this folder",
      "every key has its default: 47 weapon types"},
 };
 
@@ -239,7 +251,7 @@ TEST(Checker, WarnsWhereFilesLoadButDoNotBehaveAsWritten)
         EXPECT_TRUE(host.boxes.empty()) << host.raw;
 
         EXPECT_EQ(0, o.status);
-        EXPECT_NE(std::string::npos, o.text.find(std::string("warning: ") + c.place + "\n"));
+        EXPECT_NE(std::string::npos, o.text.find(c.place));
         EXPECT_NE(std::string::npos, o.text.find(c.text));
     }
 }
@@ -296,7 +308,8 @@ TEST(Checker, SettingsShowTheCountAndThePatchGroups)
 {
     const check::Output o =
         check::RunCheck(CheckFolder({"WeaponID=60\r\nProxyFireType=1\r\nProxyCrosshair=2",
-                                     sim::PlainWeapons(60).c_str(), nullptr}));
+                                     sim::PlainWeapons(60).c_str(), nullptr}),
+                        "--verbose {dir}");
     EXPECT_EQ(0, o.status) << o.text;
     for (const char* line : {
              "  WeaponID              60  N = 60 weapon types\n",

@@ -1,19 +1,130 @@
 #!/usr/bin/env bash
-# The natively built checker: the examples pass, and a bad field is reported
-# with the plug-in's message and its place.
-set -euo pipefail
+# The natively built checker on a table of folders: each case gives the
+# three files (printf formats; "-" leaves a file out), the exit status, and
+# lines that the output must hold. The places are compiler-style:
+# FOLDER/file:line:column: severity: what.
+set -uo pipefail
 check="$1" examples="$2"
 dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
+trap 'chmod -R u+rwx "$dir"; rm -rf "$dir"' EXIT
+failed=0
 
 "$check" "$examples" >"$dir/out.txt" || { cat "$dir/out.txt"; exit 1; }
-grep -q "Result: the plug-in loads these files (0 warnings)." "$dir/out.txt"
+grep -q "Result: the plug-in loads these files (0 warnings)." "$dir/out.txt" ||
+  { echo "examples: warnings"; cat "$dir/out.txt"; failed=1; }
 
-printf '[TARQUELL]\nWeaponID=2\n' >"$dir/tarquell.ini"
-printf '0 0 0 0 1 1.0 Pistol\n0 0 x 0 1 1.0 Shotgun\n' >"$dir/weapons.txt"
-status=0
-"$check" "$dir" >"$dir/out.txt" || status=$?
-[ "$status" -eq 1 ] || { echo "exit status $status, expected 1"; cat "$dir/out.txt"; exit 1; }
-grep -qF 'error: "weapons.txt" format is not correct.' "$dir/out.txt"
-grep -qF 'weapons.txt:2:5: record 1 (weapon type 1), field 3, physics type' "$dir/out.txt"
-echo "native checker: as expected"
+W3='1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n'
+S3='[TARQUELL]\nWeaponID=3\nProxySound=1\n'
+n=0
+# run INI WEAPONS SOUND STATUS EXPECTED...
+run() {
+  local ini="$1" weapons="$2" sound="$3" status="$4"; shift 4
+  local d="$dir/case$((n += 1))"
+  mkdir -p "$d"
+  [ "$ini" = - ] || printf "$ini" >"$d/tarquell.ini"
+  [ "$weapons" = - ] || printf "$weapons" >"$d/weapons.txt"
+  [ "$sound" = - ] || printf "$sound" >"$d/weaponsound.txt"
+  case_check "$d" "$status" "$@"
+}
+case_check() {
+  local d="$1" status="$2"; shift 2
+  local got=0
+  "$check" "$d" >"$d/out.txt" 2>&1 || got=$?
+  local ok=1
+  [ "$got" -eq "$status" ] || { echo "case $n: exit status $got, expected $status"; ok=0; }
+  for want in "$@"; do
+    want="${want//\{d\}/$d}"
+    grep -qF -- "$want" "$d/out.txt" || { echo "case $n: missing: $want"; ok=0; }
+  done
+  [ $ok -eq 1 ] || { cat "$d/out.txt"; failed=1; }
+}
+
+# Causes, not symptoms: the place, the severity and the key phrase.
+run '[TARQUELL]\nWeaponID=2\n' '0 0 0 0 1 1.0 Pistol\n0 0 x 0 1 1.0 Shotgun\n' - 1 \
+  '{d}/weapons.txt:2:5: error: record 1 (weapon type 1), field 3 (physics type): expected a whole number such as 3, found "x"' \
+  '       |     ^' 'note: the game shows this message and closes: "weapons.txt" format is not correct.'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 1 1.0 Revolver\n1 0 0 0 1 1.0 Carbine\n' - 0 \
+  '{d}/weapons.txt:2:9: warning: record 1 (weapon type 1), field 5 (crosshair type): "1.0" is not a whole number' \
+  '       |         ^~~' 'record holds 6 words where 7 are due'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma' \
+  'help: write 1.5'
+run '[TARQUELL]\nWeaponID=3\n' "$W3"'1 0 0 0 1 1.0 Pistol\n' - 0 \
+  '{d}/weapons.txt:4:1: warning: 1 record after the 3 that the plug-in reads'
+run '[TARQUELL]\nWeaponID=2\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1,5 Shotgun\n' - 0 \
+  '{d}/weapons.txt:2:11: warning: record 1 (weapon type 1), field 6 (aiming zoom): "1,5" has a decimal comma'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 70.0 2 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:1:9: error: record 0 (weapon type 0), field 5 (crosshair type): "70.0" is not a whole number' \
+  'crosshair type and aiming zoom swapped?'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 23.5 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:1:7: error: record 0 (weapon type 0), field 4 (explosion type): "23.5" is not a whole number'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Sawn Off\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:2:20: error: record 2 (weapon type 2), field 1 (fire type): expected a whole number such as 3, found "Off"' \
+  'this record starts on the line where record 1 ends'
+run "$S3" "$W3" 'Pistol 0\nAK47-Rifle 0\nCarbine 0\n' 0 \
+  '{d}/weaponsound.txt:2:3: warning: entry 1 (weapon type 1): its type digit 4 stands inside the word "AK47-Rifle"'
+run "$S3" "$W3" 'Pistol 0\nRevolver5\nCarbine 0\n' 0 \
+  '{d}/weaponsound.txt:2:9: warning: entry 1 (weapon type 1): its type digit 5 stands inside the word "Revolver5"'
+run "$S3" "$W3" '; the 1st group\nPistol 0\nShotgun 0\nCarbine 0\n' 1 \
+  '{d}/weaponsound.txt:1:7: error: entry 0 (weapon type 0): its type digit 1 stands inside the word "1st"'
+run "$S3" "$W3" 'Pistol 0\nShotgun 4 0,4\nCarbine 0\n' 1 \
+  '{d}/weaponsound.txt:2:11: error: entry 1 (weapon type 1), number 1 of sound type 4, F0: "0,4" has a decimal comma'
+run "$S3" "$W3" 'Pistol 0\nShotgun 6 23.5\nCarbine 0\n' 0 \
+  '{d}/weaponsound.txt:2:11: warning: entry 1 (weapon type 1), number 1 of sound type 6, P0: "23.5" is not a whole number'
+run "$S3" "$W3" 'Pistol 0\nCarbine 0\nShotgun 0\n' 0 \
+  '{d}/weaponsound.txt:2:1: warning: entry 1 (weapon type 1) is labelled "Carbine", but weapon type 1 is "Shotgun" in weapons.txt'
+run "$S3" "$W3" '0\n7\n0\n' 1 \
+  '{d}/weaponsound.txt:2:1: error: entry 1 (weapon type 1): expected a sound type 0 to 6, found "7"'
+
+# Counts the game cannot hold, and the settings file.
+run '[TARQUELL]\nWeaponID=300\n' "$W3" - 1 \
+  '{d}/tarquell.ini:2:10: warning: WeaponID = 300 is more than' 'the game sees 44 there' 'the game sees 43'
+run '[TARQUELL]\nWeaponID=200\n' "$W3" - 1 'the game sees -56 there' 'the game sees -57'
+run '[TARQUEL]\nWeaponID=3\nProxySound=1\nProxyFireType=1\n' "$W3" - 1 \
+  '{d}/tarquell.ini:1:2: warning: section [TARQUEL]: did you mean [TARQUELL]?' 'the 3 keys of the plug-in'
+run '[TARQUELL]\nWeaponID=3\nProxySounds=1\n' "$W3" - 0 \
+  '{d}/tarquell.ini:3:1: warning: unknown key "ProxySounds"' 'help: did you mean ProxySound?'
+run '[TARQUELL]\nWeaponID=0\n' "$W3" - 1 \
+  '{d}/tarquell.ini:2:10: error: WeaponID = 0' 'the game shows this message and closes: WeaponID in "tarquell.ini" must be at least 1.'
+
+# Encodings and file states.
+run '[TARQUELL]\nWeaponID=3\n' '\xEF\xBB\xBF'"$W3" - 1 \
+  '{d}/weapons.txt:1:1: error: weapons.txt begins with a UTF-8 byte order mark'
+run '[TARQUELL]\nWeaponID=3\n' '\xFF\xFE1\0 \0' - 1 \
+  '{d}/weapons.txt: error: weapons.txt is saved as UTF-16 (little-endian) with a byte order mark'
+run '[TARQUELL]\nWeaponID=3\n' '1\0 \0000\0 \0000\0' - 1 \
+  '{d}/weapons.txt: error: weapons.txt is saved as UTF-16 without a byte order mark'
+run "$S3" "$W3" '\xEF\xBB\xBF0\n0\n0\n' 0 \
+  '{d}/weaponsound.txt: note: weaponsound.txt begins with a UTF-8 byte order mark'
+run '\xFF\xFE[\0T\0A\0R\0Q\0U\0E\0L\0L\0]\0\n\0W\0e\0a\0p\0o\0n\0I\0D\0=\0003\0\n\0' "$W3" - 0 \
+  '{d}/tarquell.ini: note: tarquell.ini is saved as UTF-16 (little-endian) with a byte order mark' \
+  '  WeaponID               3  N = 3 weapon types'
+run '[\0T\0A\0R\0Q\0U\0E\0L\0L\0]\0\n\0W\0e\0a\0p\0o\0n\0I\0D\0=\0003\0\n\0' "$W3" - 1 \
+  '{d}/tarquell.ini: warning: tarquell.ini is saved as UTF-16 without a byte order mark'
+run '[TARQUELL]\nWeaponID=3\n' - - 1 '{d}/weapons.txt: error: no file weapons.txt in this folder' \
+  'the game shows this message and closes: "weapons.txt" not found.'
+mkdir -p "$dir/case$((n + 1))/weapons.txt"
+run '[TARQUELL]\nWeaponID=3\n' - - 1 '{d}/weapons.txt: error: weapons.txt is a folder, not a file'
+mkdir -p "$dir/case$((n + 1))" && printf "$W3" >"$dir/case$((n + 1))/weapons.txt.txt"
+run '[TARQUELL]\nWeaponID=3\n' - - 1 'help: "weapons.txt.txt" is here: rename it to "weapons.txt"'
+mkdir -p "$dir/case$((n + 1))" && printf "$W3" >"$dir/case$((n + 1))/Weapons.TXT"
+run '[TARQUELL]\nWeaponID=3\n' - - 0 'weapons.txt: 3 of 3 records read'
+if [ "$(id -u)" != 0 ]; then  # root reads every file
+  mkdir -p "$dir/case$((n + 1))" && printf "$W3" >"$dir/case$((n + 1))/weapons.txt" &&
+    chmod 000 "$dir/case$((n + 1))/weapons.txt"
+  run '[TARQUELL]\nWeaponID=3\n' - - 1 '{d}/weapons.txt: error: weapons.txt cannot be read: Permission denied'
+fi
+
+# Noise: a long line is clipped around its place; the patch groups only with --verbose.
+long="$(head -c 200000 /dev/zero | tr '\0' N)"
+run '[TARQUELL]\nWeaponID=2\n' "1 0 0 0 1 1.0 Pistol\n1 0 x 0 1 1.0 $long\n" - 1 \
+  '{d}/weapons.txt:2:5: error: record 1 (weapon type 1), field 3 (physics type)'
+[ "$(grep -c . "$dir/case$n/out.txt" | head -1)" -lt 40 ] && [ "$(wc -L <"$dir/case$n/out.txt")" -lt 200 ] ||
+  { echo "case $n: long line not clipped"; failed=1; }
+grep -q 'Patch groups' "$dir/case$n/out.txt" && { echo "case $n: patch groups without --verbose"; failed=1; }
+{ "$check" --verbose "$dir/case$n" || true; } >"$dir/verbose.txt"
+grep -qF '  attempt  "PickupLimit"' "$dir/verbose.txt" ||
+  { echo "--verbose: no patch groups"; failed=1; }
+
+[ $failed -eq 0 ] && echo "native checker: $n cases as expected"
+exit $failed
