@@ -2,7 +2,8 @@
 #   make run    set up if needed, build, load the plug-in into the simulated
 #               host with the files of examples/ and print the install report
 #   make test   set up if needed, build, run every test under Wine (ctest),
-#               and build and test the checker natively
+#               and build and run natively the checker and the tests that need
+#               no Windows (settings lookup, the guide's messages)
 #   make package  build dist/tarquell-<version>.zip for players and modders
 #   make bench  build, then print hook, install-time and size figures (asserts nothing)
 #   make fuzz   build the native fuzz targets of the two table readers and run
@@ -36,7 +37,7 @@ test: build native
 	@bash scripts/with-wine.sh ctest --preset mingw
 	ctest --preset native
 
-# The checker alone, built for this machine.
+# The checker and the tests that need no Windows, built for this machine.
 native: setup
 	cmake --preset native >/dev/null
 	cmake --build --preset native

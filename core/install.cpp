@@ -1,27 +1,31 @@
 #include "core/install.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 #include "core/fatal.h"
 #include "core/patch.h"
 #include "core/settings.h"
+#include "core/state.h"
+#include "sound/steps.h"
+#include "weaponinfo/steps.h"
+#include "weapons/steps.h"
 
-void* AllocTable(uint32_t count, uint32_t size, const char* name)
+namespace {
+
+// Step 1: the settings path, or the message that tells why there is none.
+void SettleSettingsPath(InstallState& s)
 {
-    void* p = nullptr;
-    if (size == 0 || count <= 0xFFFFFFFFu / size)
-        p = calloc(count ? count : 1, size ? size : 1);
-    if (!p) {
-        char text[160] = "";
-        AppendText(text, sizeof text, "Not enough memory for the ");
-        AppendText(text, sizeof text, name);
-        AppendText(text, sizeof text, " table.");
-        FatalMessage(text);
+    switch (BuildSettingsPath(s.cPath)) {
+    case kPathBuilt:
+        break;
+    case kPathUnknown:
+        FatalMessage("The path of the game's executable could not be read to find \"tarquell.ini\".");
+    case kPathTooLong:
+        FatalMessage("The game folder path is too long to find \"tarquell.ini\".");
     }
-    return p;
 }
 
+// Step 3, the WeaponID block: settles N and opens "weapons.txt".
 void OpenWeaponList(InstallState& s)
 {
     s.iLimit = ReadCount(s.cPath, "WeaponID");
@@ -37,6 +41,7 @@ void OpenWeaponList(InstallState& s)
         FatalMessage("\"weapons.txt\" not found.");
 }
 
+// Step 13, the PickupLimit patch.
 void ApplyPickupLimit(const InstallState& s)
 {
     // The first byte of iLimit is the low 8 bits of N.
@@ -45,13 +50,14 @@ void ApplyPickupLimit(const InstallState& s)
     ApplyRow(row);
 }
 
+}  // namespace
+
 void InstallPatches()
 {
     static InstallState s;
     memset(&s, 0, sizeof s);
 
-    if (!BuildSettingsPath(s.cPath))                                   // 1
-        FatalMessage("The game folder path is too long to find \"tarquell.ini\".");
+    SettleSettingsPath(s);                                             // 1
     InstallWeaponModel(s);                                             // 2
     OpenWeaponList(s);                                                 // 3
     InstallFireTypeGroup(s);                                           // 4

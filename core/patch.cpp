@@ -69,8 +69,10 @@ bool CheckCode(uint32_t address, uint8_t expected, const char* label, bool quiet
         return false;
 
     // "An unknown code found at 0x%08X (%s).\nDo you want to continue
-    // without this Function?", bounded to the 1024 bytes of buf.
-    char buf[1024];
+    // without this Function?", bounded to the 1024 bytes of buf. Static: the
+    // checks run only on the thread that loads the module, inside DllMain,
+    // whose stack holds no large buffer.
+    static char buf[1024];
     char cHex[11] = "0x00000000";
     for (int i = 0; i < 8; ++i)
         cHex[9 - i] = "0123456789ABCDEF"[(address >> (4 * i)) & 0xF];

@@ -53,9 +53,13 @@ if [ "${1:-}" = fuzz ]; then
     exit 0
 fi
 
-install g++-mingw-w64-i686 nasm cmake make g++ googletest zip unzip
+guest=0
 if use_guest; then
+    guest=1
     guest_notice
+fi
+install g++-mingw-w64-i686 nasm cmake make g++ googletest zip unzip
+if [ "$guest" -eq 1 ]; then
     install qemu-system-x86 debootstrap e2fsprogs
 else
     if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -1,11 +1,12 @@
 #include <stdio.h>
 
 #include "core/fatal.h"
-#include "core/install.h"
 #include "core/patch.h"
 #include "core/settings.h"
+#include "core/state.h"
 #include "sound/sound.h"
 #include "sound/soundfile.h"
+#include "sound/steps.h"
 
 extern "C" {
 uint8_t* pSoundType;
@@ -39,7 +40,8 @@ void InstallSoundBlock(InstallState& s)
     pSoundParam = static_cast<int32_t*>(AllocTable(n, 5 * 4, "sound parameter"));
     pSoundFloat = static_cast<float*>(AllocTable(n, 3 * 4, "sound float"));
 
-    const SoundError e = ReadSoundFile(fSound, s.iLimit, pSoundType, pSoundParam, pSoundFloat);
+    TextOpen(s.in, fSound);
+    const SoundError e = ReadSoundFileFrom(s.in, s.iLimit, pSoundType, pSoundParam, pSoundFloat);
     if (e.kind != kSoundOk)
         FatalMessage(SoundErrorText(e.kind));
     fclose(fSound);

@@ -58,14 +58,6 @@ SoundError ReadSoundFileFrom(TextInput& in, int32_t iCount, uint8_t* pType, int3
     return {kSoundOk, iCount, 0, in.line, in.column};
 }
 
-SoundError ReadSoundFile(FILE* fSound, int32_t iCount, uint8_t* pType, int32_t* pParam,
-                         float* pFloat)
-{
-    TextInput in;
-    TextOpen(in, fSound);
-    return ReadSoundFileFrom(in, iCount, pType, pParam, pFloat);
-}
-
 const char* SoundErrorText(SoundErrorKind kind)
 {
     switch (kind) {

@@ -64,19 +64,25 @@ struct SoundError {
     int32_t column;
 };
 
-// Reads iCount entries from fSound, which stands at the start of the file,
-// into row i of pType (1 byte a row), pParam (P0..P4 a row) and pFloat
-// (F0..F2 a row). The tables must be zero-filled: fields that an entry's
-// type does not take are left alone. Stops at the first error.
-SoundError ReadSoundFile(FILE* fSound, int32_t iCount, uint8_t* pType, int32_t* pParam,
-                         float* pFloat);
-
-// The same on an input that the caller keeps, for reading a file in parts:
-// the next iCount entries from where the input stands, into rows 0 on, entry
-// numbers counted from 0 at that point, lines and columns from the input's
-// start.
+// Reads the next iCount entries from the input, started on a file
+// (TextOpen) and perhaps partly read, into row i of pType (1 byte a row),
+// pParam (P0..P4 a row) and pFloat (F0..F2 a row), from row 0 on. The tables
+// must be zero-filled: fields that an entry's type does not take are left
+// alone. Stops at the first error. Entry numbers count from 0 at the point
+// where the input stands, lines and columns from the input's start.
 SoundError ReadSoundFileFrom(TextInput& in, int32_t iCount, uint8_t* pType, int32_t* pParam,
                              float* pFloat);
+
+// The same from fSound, which stands at the start of the file, through an
+// input on the caller's stack: for the tools and tests. The plug-in reads
+// through an input in static storage instead.
+inline SoundError ReadSoundFile(FILE* fSound, int32_t iCount, uint8_t* pType, int32_t* pParam,
+                                float* pFloat)
+{
+    TextInput in;
+    TextOpen(in, fSound);
+    return ReadSoundFileFrom(in, iCount, pType, pParam, pFloat);
+}
 
 // The message shown to the user for an error kind (null for kSoundOk).
 const char* SoundErrorText(SoundErrorKind kind);

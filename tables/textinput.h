@@ -24,6 +24,12 @@
 #endif
 constexpr size_t kTextChunk = TQ_TEXT_CHUNK;
 
+// Room for the longest text field that a reader keeps (a weapon name of 1023
+// bytes) and its end.
+constexpr size_t kTextWord = 1024;
+
+// An input is large (the chunk and the word): the plug-in keeps its one in
+// static storage, never on the stack of the thread that loads it.
 struct TextInput {
     FILE* f;
     const unsigned char* next;  // the next byte, when next < end
@@ -33,6 +39,7 @@ struct TextInput {
     int32_t line;               // of the next byte, from 1
     int32_t column;             // of the next byte, from 1, in bytes
     unsigned char buf[kTextChunk];
+    char word[kTextWord];       // the readers' room for a text field
 };
 
 // Starts reading f (open for reading) at its current position, line 1,

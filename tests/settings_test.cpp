@@ -61,6 +61,12 @@ TEST(Settings, EveryKeyReadsAsTheProfileReaderReadsIt)
         "\xEF\xBB\xBF[TARQUELL]\r\nWeaponID=55\r\n",
         "[ TARQUELL ]\r\nWeaponID=56\r\n",
         "[TARQUELL]\r\nWeapon ID=57\r\nProxyFireType==1\r\n",
+        // Blanks around "=", comment lines and quoted values, together.
+        "[TARQUELL]\r\n; the weapon types\r\n  WeaponID  =  60  \r\nProxyFireType = \"1\"\r\n"
+        "\t; ProxySound=1\r\nProxyCrosshair\t=\t'2'\r\nWeaponData= 82 ; records\r\n",
+        "[TARQUELL]\r\nWeaponID=60\r\n weaponid = 70\r\nProxySound\r\nProxySound=1\r\n",
+        "[TARQUELL]\r\n\xA0WeaponID\xA0=\xA0" "61\r\nName=M\xFC" "ller\r\nProxySound=+3\r\n",
+        "[TARQUELL]\r\nWeaponIDs=5\r\nWeaponModel=010\r\nWeaponData=-0\r\nProxySound=-7\r\n",
     };
     for (const char* text : layouts) {
         std::string path = WritePath(++file, text);

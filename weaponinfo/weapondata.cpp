@@ -5,9 +5,10 @@
 #include <stdint.h>
 
 #include "core/fatal.h"
-#include "core/install.h"
 #include "core/patch.h"
 #include "core/settings.h"
+#include "core/state.h"
+#include "weaponinfo/steps.h"
 
 // Hooks of indexhooks.asm; entered only by their splices.
 extern "C" void WeaponIndexHookA();

@@ -5,9 +5,10 @@
 // check byte matches.
 #include "weapons/attributes.h"
 
-#include "core/install.h"
 #include "core/patch.h"
 #include "core/settings.h"
+#include "core/state.h"
+#include "weapons/steps.h"
 
 extern "C" {
 uint8_t* pFireType;

@@ -17,7 +17,8 @@ extern float* pAimingZoom;
 
 // N, the element count of every table above. A hook that is handed a weapon
 // type at or above it reads the type as a zero table entry instead of reading
-// past the table.
+// past the table; AimingZoomHook hands over the zoom 1.0 instead (a weapon
+// without zoom), since the host may divide by the zoom.
 extern uint32_t iWeaponTypes;
 
 // Hook entry points. Code, entered only by the jump of a splice.

@@ -9,7 +9,8 @@
 ;
 ; Weapon types at or above iWeaponTypes (N) would read past the tables: every
 ; hook treats such a weapon type as a zero table entry (two instructions on
-; the ordinary path: cmp against iWeaponTypes, jae).
+; the ordinary path: cmp against iWeaponTypes, jae), except AimingZoomHook,
+; which hands over the zoom 1.0 of a weapon without zoom (see there).
 
 bits 32
 
@@ -29,6 +30,7 @@ global _CrosshairFirstPersonHook
 global _AimingZoomHook
 
 HOST_GLOBAL     equ 0xB7CB84            ; host dword copied by the first-person hook
+ZOOM_NONE       equ 0x3F800000          ; 1.0f, the zoom of a weapon without zoom
 
 section .rdata rdata align=4
 
@@ -216,7 +218,9 @@ _CrosshairFirstPersonHook:
 ;   Entry:  eax = weapon type.
 ;   Exit:   ecx = the 32 bits of pAimingZoom[weapon type], also stored in the
 ;           stack dword at esp+14h (no floating-point conversion); eax and the
-;           stack depth as at entry.
+;           stack depth as at entry. A weapon type at or above N gets 1.0
+;           (0x3F800000), the zoom that a weapon without zoom has, rather than
+;           0.0, which the host may divide by.
 ;   Resume: 0x521658.
 _AimingZoomHook:
         cmp     eax, [_iWeaponTypes]
@@ -227,5 +231,5 @@ _AimingZoomHook:
         mov     [esp+14h], ecx
         jmp     [AimingZoomResume]
 .outside:
-        xor     ecx, ecx
+        mov     ecx, ZOOM_NONE
         jmp     .store

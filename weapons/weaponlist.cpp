@@ -15,10 +15,10 @@
 
 namespace {
 
-// A name of 1 to 1023 bytes other than white space into cName (unterminated);
-// the byte after it (white space) stays unread. Returns the length, or 0 when
-// there is no name or a 1024th byte refuses it.
-size_t ScanName(TextInput& in, char (&cName)[1024])
+// A name of 1 to 1023 bytes other than white space into cName, the input's
+// word (unterminated); the byte after it (white space) stays unread. Returns
+// the length, or 0 when there is no name or a 1024th byte refuses it.
+size_t ScanName(TextInput& in, char (&cName)[kTextWord])
 {
     size_t len = 0;
     for (;;) {
@@ -43,8 +43,7 @@ size_t ScanName(TextInput& in, char (&cName)[1024])
 struct Record {
     int32_t iType[5];
     float fZoom;
-    size_t nameLen;
-    char cName[1024];
+    size_t nameLen;  // of the name, which is in the input's word
 };
 
 // Reads the seven fields; on a fault returns the field's number, else 0.
@@ -64,7 +63,7 @@ int32_t ScanRecord(TextInput& in, Record& r, int32_t& line, int32_t& column)
         else if (field == 6)
             ok = TextScanFloat(in, &r.fZoom) == kNumberOk;
         else
-            ok = (r.nameLen = ScanName(in, r.cName)) > 0;
+            ok = (r.nameLen = ScanName(in, in.word)) > 0;
         if (!ok)
             return field;
     }
@@ -89,7 +88,7 @@ WeaponListResult ReadWeaponListFrom(TextInput& in, int32_t count, const WeaponTa
         char* pName = static_cast<char*>(calloc(r.nameLen + 1, 1));
         if (!pName)
             return {kListNoMemory, i, 7, line, column};
-        memcpy(pName, r.cName, r.nameLen);
+        memcpy(pName, in.word, r.nameLen);
 
         t.pFireType[i] = static_cast<uint8_t>(r.iType[0]);
         t.pProjectType[i] = static_cast<uint8_t>(r.iType[1]);
@@ -100,11 +99,4 @@ WeaponListResult ReadWeaponListFrom(TextInput& in, int32_t count, const WeaponTa
         t.ppName[i] = pName;
     }
     return {kListRead, count < 0 ? 0 : count, 0, in.line, in.column};
-}
-
-WeaponListResult ReadWeaponList(FILE* f, int32_t count, const WeaponTables& t)
-{
-    TextInput in;
-    TextOpen(in, f);
-    return ReadWeaponListFrom(in, count, t);
 }

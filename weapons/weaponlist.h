@@ -48,13 +48,20 @@ struct WeaponListResult {
     int32_t column;  // 1-based byte column of the same place
 };
 
-// Reads count records from f (open for reading, positioned at the start) into
-// t, record i into element i. Stops at the first fault; records before it are
-// stored, the faulty one is not. Interprets nothing after the count-th record
-// (though the stream is read ahead) and does not close f.
-WeaponListResult ReadWeaponList(FILE* f, int32_t count, const WeaponTables& t);
-
-// The same on an input that the caller keeps, for reading a file in parts:
-// the next count records from where the input stands, record numbers counted
-// from 0 at that point, lines and columns from the input's start.
+// Reads the next count records from the input, started on a file (TextOpen)
+// and perhaps partly read, into t, record i into element i. Stops at the
+// first fault; records before it are stored, the faulty one is not.
+// Interprets nothing after the count-th record (though the stream is read
+// ahead) and does not close the file. Record numbers count from 0 at the
+// point where the input stands, lines and columns from the input's start.
 WeaponListResult ReadWeaponListFrom(TextInput& in, int32_t count, const WeaponTables& t);
+
+// The same from the start of f (open for reading, positioned at the start),
+// through an input on the caller's stack: for the tools and tests. The
+// plug-in reads through an input in static storage instead.
+inline WeaponListResult ReadWeaponList(FILE* f, int32_t count, const WeaponTables& t)
+{
+    TextInput in;
+    TextOpen(in, f);
+    return ReadWeaponListFrom(in, count, t);
+}

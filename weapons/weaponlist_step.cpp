@@ -3,8 +3,9 @@
 #include <stdio.h>
 
 #include "core/fatal.h"
-#include "core/install.h"
+#include "core/state.h"
 #include "weapons/attributes.h"
+#include "weapons/steps.h"
 #include "weapons/weaponlist.h"
 
 void ReadWeaponListStep(InstallState& s)
@@ -14,7 +15,8 @@ void ReadWeaponListStep(InstallState& s)
 
     const WeaponTables t = {pFireType,      pProjectType, pPhysicType, pExplodeType,
                             pCrosshairType, pAimingZoom,  s.ppName};
-    const WeaponListResult r = ReadWeaponList(s.fWeapons, s.iLimit, t);
+    TextOpen(s.in, s.fWeapons);
+    const WeaponListResult r = ReadWeaponListFrom(s.in, s.iLimit, t);
     switch (r.status) {
     case kListRead:
         break;

@@ -34,10 +34,14 @@ uint32_t Entry(uint32_t weapon)
     return weapon < 7 ? weapon : weapon == 7 ? 255 : 0;
 }
 
+// A weapon type at or above N gets the zoom 1.0 of a weapon without zoom, not
+// 0.0, which the host may divide by.
+const uint32_t kZoomNone = 0x3F800000;
+
 uint32_t ZoomBits(uint32_t weapon)
 {
     if (weapon >= kN)
-        return 0;
+        return kZoomNone;
     float f = strtof(kZoom[weapon], nullptr);
     uint32_t bits;
     memcpy(&bits, &f, 4);
@@ -267,7 +271,7 @@ TEST(Hooks, FirstPersonPushesByCrosshairTypeAndWritesOnlyForType4)
     }
 }
 
-TEST(Hooks, AimingZoomCopiesTheRawBits)
+TEST(Hooks, AimingZoomCopiesTheRawBitsAndGivesOneBeyondN)
 {
     std::string script;
     for (uint32_t w : kWeapons) {
@@ -281,6 +285,12 @@ TEST(Hooks, AimingZoomCopiesTheRawBits)
     EXPECT_EQ(0u, ZoomBits(0));
     EXPECT_EQ(0xC0200000u, ZoomBits(1));
     EXPECT_EQ(0x80000000u, ZoomBits(5));
+    // Out of range: 1.0, as the examples give a weapon without zoom.
+    EXPECT_EQ(kZoomNone, ZoomBits(kN));
+    float one = 1.0f;
+    uint32_t oneBits;
+    memcpy(&oneBits, &one, 4);
+    EXPECT_EQ(oneBits, kZoomNone);
     Steps steps{"AimingZoomHook", {}};
     for (size_t i = 0; i < std::size(kWeapons); ++i) {
         const uint32_t w = kWeapons[i];

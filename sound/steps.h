@@ -1,0 +1,6 @@
+// The install step of the weapon sound subsystem (core/install.cpp).
+#pragma once
+
+struct InstallState;
+
+void InstallSoundBlock(InstallState& s);  // step 16
