@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Benchmarks of the plug-in: prints figures beside their goals, asserts nothing.
-#   1. time stamp counter ticks per pass through every hook path, beside a
-#      bare round trip through the same splice site
+#   1. every hook path entered from a host-like call chain: time stamp
+#      counter ticks and instructions per pass of the plug-in's hook, beside
+#      the literal hook of the documented design and a bare trip through the
+#      same splice site (instructions only where this machine cannot run
+#      32-bit programs, so that Wine runs in an emulator: TQ_IN_GUEST=1)
 #   2. install time (LoadLibraryA of tarquell.asi minus that of an empty DLL)
 #      with the defaults, every feature at N = 47 and every feature at N = 10000
 #   3. size, imports and exports of tarquell.asi
@@ -44,11 +47,18 @@ every() {
 }
 
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) before the run"
+if [ "${TQ_IN_GUEST:-0}" = 1 ]; then
+    echo "emulator: this run is inside the test guest (software emulation of x86): its ticks and times mean nothing; the hook paths show instruction counts only"
+fi
 echo
-echo "== 1. Hook paths, plug-in loaded with every feature on at N = 47 (goal: within 1.2x of the bare trip)"
+echo "== 1. Hook paths, plug-in loaded with every feature on at N = 47: ours beside the literal design and a bare trip"
 # shellcheck disable=SC2046
 folder hooks 47 $(every 47)
-(cd "$work/hooks" && wine bench.exe hooks "$passes" </dev/null)
+if [ "${TQ_IN_GUEST:-0}" = 1 ]; then
+    (cd "$work/hooks" && wine bench.exe counts </dev/null)
+else
+    (cd "$work/hooks" && wine bench.exe hooks "$passes" </dev/null)
+fi
 echo
 
 echo "== 2. Install time: LoadLibraryA(tarquell.asi) minus LoadLibraryA(empty.dll) in one process,"

@@ -21,9 +21,9 @@ SUDO=""
 command -v debootstrap >/dev/null || { echo "fresh-debian: needs debootstrap (apt-get install debootstrap)" >&2; exit 1; }
 if [ "$#" -gt 0 ]; then cmd="$(printf '%q ' "$@")"; else cmd="make run && make test"; fi
 
-mirror="$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    sed -n 's|^URIs:[[:space:]]*\([^[:space:]]*/debian\)/*$|\1|p' | head -n 1)"
-mirror="${mirror:-http://deb.debian.org/debian}"
+# shellcheck source=machine.sh
+. "$root/scripts/machine.sh"
+mirror="$(mirror)"
 
 mounts=()
 cleanup() {

@@ -27,6 +27,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cache="${TQ_GUEST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarquell}"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+# shellcheck source=machine.sh
+. "$root/scripts/machine.sh"
 
 # What the guest holds beyond a minimal Debian: a kernel, Wine, and what the
 # commands run in it use (ctest, the test scripts' zip, unzip and objdump).
@@ -34,16 +36,6 @@ packages="linux-image-amd64 kmod wine wine32:i386 cmake binutils-mingw-w64-i686 
 
 say() { echo "guest: $*" >&2; }
 die() { echo "guest: $*" >&2; exit 1; }
-
-mirror() {
-    if [ -n "${TQ_DEBIAN_MIRROR:-}" ]; then echo "$TQ_DEBIAN_MIRROR"; return; fi
-    local m
-    m="$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        sed -n 's|^URIs:[[:space:]]*\([^[:space:]]*/debian\)/*$|\1|p' | head -n 1)"
-    [ -n "$m" ] || m="$(sed -n 's|^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]*/debian\)/*[[:space:]]\+bookworm[[:space:]].*|\2|p' \
-        /etc/apt/sources.list 2>/dev/null | head -n 1)"
-    echo "${m:-http://deb.debian.org/debian}"
-}
 
 # boot DIR CTL SNAPSHOT: boots the image of DIR with the control folder CTL
 # (which holds src and cmd) and waits for it to end. Streams CTL/out to

@@ -50,3 +50,15 @@ guest_notice() {
         echo "tarquell: this machine cannot run 32-bit programs (its kernel has no IA-32 emulation): Wine runs inside an x86-64 guest under qemu-system-x86_64 (software emulation, slow)"
     fi
 }
+
+# mirror: the Debian mirror of this machine's apt sources (TQ_DEBIAN_MIRROR
+# if set, else deb.debian.org), for the roots that debootstrap makes.
+mirror() {
+    if [ -n "${TQ_DEBIAN_MIRROR:-}" ]; then echo "$TQ_DEBIAN_MIRROR"; return; fi
+    local m
+    m="$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+        sed -n 's|^URIs:[[:space:]]*\([^[:space:]]*/debian\)/*$|\1|p' | head -n 1)"
+    [ -n "$m" ] || m="$(sed -n 's|^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]*/debian\)/*[[:space:]]\+bookworm[[:space:]].*|\2|p' \
+        /etc/apt/sources.list 2>/dev/null | head -n 1)"
+    echo "${m:-http://deb.debian.org/debian}"
+}
