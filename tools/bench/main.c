@@ -32,8 +32,7 @@ int main(int argc, char** argv)
     else if (argc >= 3 && !strcmp(argv[1], "files"))
         status = WriteBenchFiles((unsigned)atoi(argv[2]));
     else
-        printf("usage: bench.exe hooks [PASSES] | counts | load | idle SECONDS | files COUNT
-");
+        printf("usage: bench.exe hooks [PASSES] | counts | load | idle SECONDS | files COUNT\n");
     fflush(stdout);
     /* The plug-in's hooks point into host memory that the bench has changed:
      * leave without running anything else. */
