@@ -1,9 +1,9 @@
-// The watcher waits on a change notification for the files' folder, with a
-// look at the files once a second besides (for folders that give no
-// notifications), so it costs nothing while nothing changes. A file counts as
-// changed when its last-write time or size differ from those of its last
-// reading, and is read again once they have held still for kSettleMs (an
-// editor may write a file in several steps).
+// The watcher waits on a change notification for the files' folder, so it
+// costs nothing while nothing there changes; where the folder gives no
+// notification handle, it looks at the files once a second instead. A file
+// counts as changed when its last-write time or size differ from those of
+// its last reading, and is read again once they have held still for
+// kSettleMs (an editor may write a file in several steps).
 //
 // The thread holds a reference to this module and ends with
 // FreeLibraryAndExitThread: the code it runs stays mapped while it runs, so a
@@ -24,7 +24,7 @@
 
 namespace {
 
-const DWORD kLookMs = 1000;   // the look without a notification
+const DWORD kLookMs = 1000;   // the look where there is no notification
 const DWORD kSettleMs = 200;  // a changed file must hold still this long
 
 struct Stamp {
@@ -107,7 +107,8 @@ DWORD WINAPI WatchTables(LPVOID module)
     HANDLE hChange = FindFirstChangeNotificationA(
         cFolder, FALSE,
         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
-    while (Wait(hChange, kLookMs) && ReloadChanged(hChange)) {
+    const DWORD look = hChange != INVALID_HANDLE_VALUE ? INFINITE : kLookMs;
+    while (Wait(hChange, look) && ReloadChanged(hChange)) {
     }
     if (hChange != INVALID_HANDLE_VALUE)
         FindCloseChangeNotification(hChange);

@@ -125,8 +125,8 @@ i686-w64-mingw32-objdump -p "$asi" | awk '
     }'
 echo
 
-echo "== 4. At rest: process CPU time in ${BENCH_IDLE:-10} s of sleep after the install (the table watcher"
-echo "      wakes on a change notification, and once a second to look at the two files)"
+echo "== 4. At rest: process CPU time in ${BENCH_IDLE:-10} s of sleep, a second after the install (the"
+echo "      table watcher waits on a change notification for the data folder; the clock ticks in 10 ms)"
 folder idle-off 47 ProxySound=1
 folder idle-watch 47 ProxySound=1 ReloadTables=1
 for name in idle-off idle-watch; do

@@ -68,6 +68,7 @@ int RunIdleTime(unsigned seconds)
         printf("bench: error: cannot load tarquell.asi\n");
         return 3;
     }
+    Sleep(1000); /* a thread that the install started gets going first */
     GetProcessTimes(GetCurrentProcess(), &created, &ended, &k0, &u0);
     Sleep(seconds * 1000);
     GetProcessTimes(GetCurrentProcess(), &created, &ended, &k1, &u1);

@@ -9,8 +9,8 @@
  * where C counts the host bytes that the plug-in changed. */
 int RunLoadTime(void);
 
-/* Loads tarquell.asi, sleeps SECONDS and prints the CPU time of the whole
- * process meanwhile:
+/* Loads tarquell.asi, lets a second pass, sleeps SECONDS and prints the CPU
+ * time of the whole process meanwhile:
  *   idle seconds=S cpu_ms=C */
 int RunIdleTime(unsigned seconds);
 
