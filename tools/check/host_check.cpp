@@ -223,8 +223,8 @@ HostReport CheckHost(const std::string& path, const Settings& s)
     fclose(file.f);
 
     char line[160];
-    snprintf(line, sizeof line, "PE32, image base %s, %zu sections\n", Hex(img.base, 8).c_str(),
-             img.sections.size());
+    snprintf(line, sizeof line, "PE32, image base %s, %zu section%s\n", Hex(img.base, 8).c_str(),
+             img.sections.size(), img.sections.size() == 1 ? "" : "s");
     r.text = line;
     // One line per group, in the order of its first row, then its differing rows.
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -252,8 +252,11 @@ HostReport CheckHost(const std::string& path, const Settings& s)
         } else if (prompts > 0) {
             verdict = "prompt";
         }
-        what += match == n ? (n == 1 ? "its check matches" : "all " + Checks(n) + " match")
-                           : std::to_string(n - match) + " of " + Checks(n) + " differ";
+        if (n == 1)
+            what += match ? "its check matches" : "its check differs";
+        else
+            what += match == n ? "all " + Checks(n) + " match"
+                               : std::to_string(n - match) + " of " + Checks(n) + " differ";
         snprintf(line, sizeof line, "  %-14s %-30s %s\n", verdict,
                  (std::string("\"") + label + "\"").c_str(), what.c_str());
         r.text += line;
@@ -269,6 +272,14 @@ HostReport CheckHost(const std::string& path, const Settings& s)
                 why += ": passed over, the row before it matched";
             r.text += "                   " + why + "\n";
         }
+    }
+    if (r.prompts > 0) {
+        r.text += "At start-up the game asks, in this order (Yes leaves that row out, No closes "
+                  "the game):\n";
+        for (const Row& row : rows)
+            if (row.state == kPrompts)
+                r.text += "  An unknown code found at " + Hex(row.g->check, 8) + " (" +
+                          row.g->label + ").\n";
     }
     return r;
 }

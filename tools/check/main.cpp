@@ -210,11 +210,6 @@ int main(int argc, char** argv)
             printf("note: the plug-in reads the settings beside it (in %s), not in %s\n",
                    beside.c_str(), full.c_str());
         printf("%s", hr.text.c_str());
-        if (hr.prompts > 0)
-            printf("At start-up the game asks %d time%s \"An unknown code found at 0x... (Label).\n"
-                   "Do you want to continue without this Function?\": Yes leaves that row out,\n"
-                   "No closes the game.\n",
-                   hr.prompts, hr.prompts == 1 ? "" : "s");
         if (FirstError(out))
             printf("The plug-in stops at the first error above: the groups after it are not reached.\n");
         printf("\nGame executable: %s\n", HostVerdict(hr).c_str());

@@ -216,9 +216,10 @@ TEST_F(HostCheck, ChangedByteNamesItsGroupAndAddress)
     const Case cases[] = {
         {0x504F93, true, 1,
          {"  prompt         \"ProxySound\"", "0x00504F93 holds 0x00, the supported build 0x83: the game asks",
+          "  An unknown code found at 0x00504F93 (ProxySound).\n",
           "the game asks about 1 unknown code at start-up"}},
         {0x504F93, false, 0,
-         {"  not attempted  \"ProxySound\"                   ProxySound is 0; 1 of 1 check differ",
+         {"  not attempted  \"ProxySound\"                   ProxySound is 0; its check differs",
           "0x00504F93 holds 0x00, the supported build 0x83",
           "Result: the plug-in loads these files (0 warnings)."}},
         {0x457A3B, false, 1, {"  prompt         \"PickupLimit\"", "0x00457A3B holds 0x00"}},
