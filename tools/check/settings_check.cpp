@@ -1,7 +1,6 @@
 #include "tools/check/settings_check.h"
 
 #include <stdio.h>
-
 #include <string.h>
 
 #include "core/guards.h"
