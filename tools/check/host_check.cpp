@@ -34,10 +34,10 @@ bool ReadAt(const File& file, uint64_t offset, void* buf, size_t len)
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) { return U16(p) | static_cast<uint32_t>(U16(p + 2)) << 16; }
 
-std::string Hex(uint64_t v, int digits)
+std::string Hex(uint32_t v, int digits)
 {
-    char buf[24];
-    snprintf(buf, sizeof buf, "0x%0*llX", digits, static_cast<unsigned long long>(v));
+    char buf[16];
+    snprintf(buf, sizeof buf, "0x%0*X", digits, static_cast<unsigned>(v));
     return buf;
 }
 
@@ -104,7 +104,12 @@ std::string ReadImage(const File& file, Image* img)
         if (!ReadAt(file, table + 40u * i, h, sizeof h))
             return CutShort(file, "the section table", table + 40u * sections);
         Section sec;
-        sec.name.assign(reinterpret_cast<const char*>(h), strnlen(reinterpret_cast<const char*>(h), 8));
+        for (int k = 0; k < 8 && h[k]; ++k) {  // shown as text: other bytes escaped
+            char c[8];
+            snprintf(c, sizeof c, h[k] >= 0x20 && h[k] < 0x7F && h[k] != '"' ? "%c" : "\\x%02X",
+                     h[k]);
+            sec.name += c;
+        }
         sec.vsize = U32(h + 8);
         sec.va = U32(h + 12);
         sec.rawSize = U32(h + 16);
@@ -223,8 +228,9 @@ HostReport CheckHost(const std::string& path, const Settings& s)
     fclose(file.f);
 
     char line[160];
-    snprintf(line, sizeof line, "PE32, image base %s, %zu section%s\n", Hex(img.base, 8).c_str(),
-             img.sections.size(), img.sections.size() == 1 ? "" : "s");
+    const unsigned nSections = static_cast<unsigned>(img.sections.size());
+    snprintf(line, sizeof line, "PE32, image base %s, %u section%s\n", Hex(img.base, 8).c_str(),
+             nSections, nSections == 1 ? "" : "s");
     r.text = line;
     // One line per group, in the order of its first row, then its differing rows.
     for (size_t i = 0; i < rows.size(); ++i) {
