@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "core/fatal.h"
+#include "core/guards.h"
 #include "core/log.h"
 #include "core/patch.h"
 #include "core/settings.h"
@@ -48,7 +49,7 @@ void OpenWeaponList(InstallState& s)
 void ApplyPickupLimit(const InstallState& s)
 {
     // The first byte of iLimit is the low 8 bits of N.
-    const PatchRow row = {0x457A3B, 0x83, false, "PickupLimit",
+    const PatchRow row = {TQ_GUARD(kGuardPickupLimit),
                           {{kWrite, 0x457A3D, 1, &s.iLimit}}};
     ApplyRow(row);
 }

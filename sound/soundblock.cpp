@@ -1,6 +1,7 @@
 #include <stdio.h>
 
 #include "core/fatal.h"
+#include "core/guards.h"
 #include "core/patch.h"
 #include "core/settings.h"
 #include "core/state.h"
@@ -42,7 +43,7 @@ void LogSoundStep(const SoundError& e, int32_t n)
 // was.
 void InstallSoundBlock(InstallState& s)
 {
-    const PatchRow row = {0x504F93, 0x83, false, "ProxySound",
+    const PatchRow row = {TQ_GUARD(kGuardSound),
                           {{kJump, 0x504F93, 5, reinterpret_cast<const void*>(&SoundHook)}}};
 
     if (ReadSwitch(s.cPath, "ProxySound") == 0)

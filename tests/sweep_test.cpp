@@ -62,12 +62,19 @@ TEST(HostileSweep, AnotherBuildAnsweredYesThroughout)
     EXPECT_TRUE(OnlyUnguarded(r)) << r.raw;
 }
 
-TEST(HostileSweep, AnotherBuildAnsweredNoAtEachPromptInTurn)
+// One process per prompt, about 75 of them: the prompts are dealt to a few
+// shards, each its own test, so that no one test runs for minutes where Wine
+// processes start slowly.
+constexpr size_t kNoShards = 4;
+
+class AnsweredNo : public testing::TestWithParam<size_t> {};
+
+TEST_P(AnsweredNo, AtEachPromptInTurn)
 {
     const Report all = RunHost(EveryFeature());
     ASSERT_TRUE(all.loadReturned) << all.raw;
     const size_t prompts = all.boxes.size();
-    for (size_t k = 0; k < prompts; ++k) {
+    for (size_t k = GetParam(); k < prompts; k += kNoShards) {
         Scenario sc = EveryFeature();
         sc.before += "\nanswer";
         for (size_t i = 0; i < k; ++i)
@@ -86,6 +93,8 @@ TEST(HostileSweep, AnotherBuildAnsweredNoAtEachPromptInTurn)
             EXPECT_NE(std::string::npos, all.boxes[k].text.find("WeaponData - Loop")) << r.raw;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(HostileSweep, AnsweredNo, testing::Range<size_t>(0, kNoShards));
 
 }  // namespace
 

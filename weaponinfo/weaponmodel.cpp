@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "core/fatal.h"
+#include "core/guards.h"
 #include "core/patch.h"
 #include "core/settings.h"
 #include "core/state.h"
@@ -38,8 +39,8 @@ void InstallWeaponModel(InstallState& s)
 
     const uint32_t pTable = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pAlloc));
     const PatchRow rows[] = {
-        {0x4C64AF, 0xBF, false, "WeaponModel", {{kWrite, 0x4C64B0, 4, &pTable}}},
-        {0x4C671A, 0x8D, false, "WeaponModel", {{kWrite, 0x4C671D, 4, &pTable}}},
+        {TQ_GUARD(kGuardWeaponModel + 0), {{kWrite, 0x4C64B0, 4, &pTable}}},
+        {TQ_GUARD(kGuardWeaponModel + 1), {{kWrite, 0x4C671D, 4, &pTable}}},
     };
     ApplyRows(rows);
 }

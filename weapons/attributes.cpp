@@ -5,6 +5,7 @@
 // check byte matches.
 #include "weapons/attributes.h"
 
+#include "core/guards.h"
 #include "core/patch.h"
 #include "core/settings.h"
 #include "core/state.h"
@@ -27,28 +28,28 @@ const uint8_t cZero = 0x00;
 // Attribute table redirections. Rows 1 to 3; row 4 ("ProxyName") needs the
 // name table and N - 1 and is built in its step below.
 const PatchRow kRedirectionRows[] = {
-    {0x47424A, 0xC7, false, "ProxyFireType",
+    {TQ_GUARD(kGuardFireType),
      {{kNop, 0x74245E, 6, nullptr}, {kNop, 0x742469, 6, nullptr}, {kWrite, 0x742472, 4, &pFireType}}},
-    {0x737CE0, 0xB6, false, "ProxyProjectType",
+    {TQ_GUARD(kGuardProjectType),
      {{kWrite, 0x737CBC, 1, &cZero}, {kNop, 0x737CD9, 6, nullptr}, {kWrite, 0x737CE2, 4, &pProjectType}}},
-    {0x7383A8, 0xB6, false, "ProxyPhysicType",
+    {TQ_GUARD(kGuardPhysicType),
      {{kWrite, 0x73839D, 1, &cZero}, {kNop, 0x7383A1, 6, nullptr}, {kWrite, 0x7383AA, 4, &pPhysicType}}},
 };
 
 // Fire and explosion splices.
 const PatchRow kFireExplodeRows[] = {
-    {0x7388F8, 0x83, false, "ProxyExplodeType", {{kJump, 0x7388F8, 5, ExplodeTypeHook}}},
-    {0x73FC4E, 0x8B, false, "ProxyFireType - Shotgun", {{kJump, 0x73FC4E, 5, ShotgunFireHook}}},
-    {0x741386, 0x84, false, "ProxyFireType - Rocket", {{kJump, 0x741385, 5, RocketFireHook}}},
+    {TQ_GUARD(kGuardExplodeType), {{kJump, 0x7388F8, 5, ExplodeTypeHook}}},
+    {TQ_GUARD(kGuardShotgun), {{kJump, 0x73FC4E, 5, ShotgunFireHook}}},
+    {TQ_GUARD(kGuardRocket), {{kJump, 0x741385, 5, RocketFireHook}}},
 };
 
 // Crosshair and aiming zoom splices.
 const PatchRow kCrosshairZoomRows[] = {
-    {0x58E1A7, 0x8B, false, "ProxyCrosshair - Normal", {{kJump, 0x58E1A7, 5, CrosshairNormalHook}}},
-    {0x58E6F9, 0x8B, false, "ProxyCrosshair - Sniper", {{kJump, 0x58E6F9, 5, CrosshairSniperHook}}},
-    {0x58E6D1, 0x8B, false, "ProxyCrosshair - Camera", {{kJump, 0x58E6D1, 5, CrosshairCameraHook}}},
-    {0x685B45, 0x8B, false, "ProxyCrosshair - Firstperson", {{kJump, 0x685B45, 5, CrosshairFirstPersonHook}}},
-    {0x52162B, 0x83, false, "ProxyAimingZoom", {{kJump, 0x52162B, 5, AimingZoomHook}}},
+    {TQ_GUARD(kGuardCrosshair + 0), {{kJump, 0x58E1A7, 5, CrosshairNormalHook}}},
+    {TQ_GUARD(kGuardCrosshair + 1), {{kJump, 0x58E6F9, 5, CrosshairSniperHook}}},
+    {TQ_GUARD(kGuardCrosshair + 2), {{kJump, 0x58E6D1, 5, CrosshairCameraHook}}},
+    {TQ_GUARD(kGuardFirstPerson), {{kJump, 0x685B45, 5, CrosshairFirstPersonHook}}},
+    {TQ_GUARD(kGuardAimingZoom), {{kJump, 0x52162B, 5, AimingZoomHook}}},
 };
 
 uint8_t* ByteTable(const InstallState& s, const char* name)
@@ -126,7 +127,7 @@ void InstallNameGroup(InstallState& s)  // step 15
         return;
     // The host's highest weapon type: the low 8 bits of N - 1.
     const uint8_t cLimit = static_cast<uint8_t>(static_cast<uint32_t>(s.iLimit) - 1);
-    const PatchRow row = {0x743D20, 0x8B, false, "ProxyName",
+    const PatchRow row = {TQ_GUARD(kGuardName),
                           {{kWrite, 0x743D23, 4, &s.ppName}, {kWrite, 0x743D38, 1, &cLimit}}};
     ApplyRow(row);
 }

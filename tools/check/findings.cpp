@@ -84,3 +84,13 @@ Finding UnopenedFile(const TextFile& tf, const char* name, const char* message)
     }
     return f;
 }
+
+std::string SameIn(const char* one, const char* many, const std::vector<int32_t>& ids)
+{
+    std::string note = std::string("the same in ") + (ids.size() > 1 ? many : one) + " ";
+    for (size_t k = 0; k < ids.size() && k < 9; ++k)
+        note += (k ? ", " : "") + std::to_string(ids[k]);
+    if (ids.size() > 9)
+        note += " and " + std::to_string(ids.size() - 9) + " more";
+    return note;
+}

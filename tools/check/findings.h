@@ -43,6 +43,11 @@ Finding NewFinding(Severity severity, const char* file, const std::string& text)
 // Prints every finding; the first error is the one that the game shows.
 void PrintFindings(const Findings& in);
 
+// The note of a finding that stands for others of its kind: "the same in
+// record 3", "the same in records 3, 5, ... and 4 more" (nine named at most);
+// one and many name the thing ("record", "records").
+std::string SameIn(const char* one, const char* many, const std::vector<int32_t>& ids);
+
 // The first error, or null.
 const Finding* FirstError(const Findings& in);
 

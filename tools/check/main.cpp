@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/check/findings.h"
+#include "tools/check/host_check.h"
 #include "tools/check/settings_check.h"
 #include "tools/check/sound_check.h"
 #include "tools/check/weapons_check.h"
@@ -17,7 +18,7 @@
 namespace {
 
 const char kHelp[] =
-    "Usage: tarquell-check [--table] [--verbose] [FOLDER]\n"
+    "Usage: tarquell-check [--table] [--verbose] [--host GAME.exe] [FOLDER]\n"
     "       tarquell-check --help | --version\n"
     "\n"
     "Checks the files that the Tarquell plug-in reads when the game starts, in FOLDER\n"
@@ -52,17 +53,42 @@ const char kHelp[] =
     "Options:\n"
     "  --table     also print the weapon records and sound entries as read\n"
     "  --verbose   also print the patch groups that the plug-in attempts and skips\n"
+    "  --host GAME.exe\n"
+    "              also read the game's executable (read only, never run) and say\n"
+    "              for each patch group whether the bytes that the plug-in checks\n"
+    "              match the supported build: which groups apply, which bring up\n"
+    "              the question \"An unknown code found at 0x...\" and at which\n"
+    "              address (only groups that the settings switch on count), then\n"
+    "              one line: the supported build, a different build (N of M\n"
+    "              checks differ), or not a 32-bit Windows executable\n"
     "  --help      print this text\n"
     "  --version   print the version\n"
     "\n"
     "Exit status: 0 when the plug-in would load the files (warnings allowed),\n"
     "1 when it would stop with a message, 2 for a usage error (an unknown option,\n"
-    "more than one folder, a folder that does not exist).\n";
+    "more than one folder, a folder or GAME.exe that does not exist). With --host,\n"
+    "also 1 when the game would ask about an unknown code at start-up, or GAME.exe\n"
+    "is not a 32-bit Windows executable or cannot be read.\n";
 
 int Usage(const char* text)
 {
     fprintf(stderr, "tarquell-check: %s\nTry 'tarquell-check --help'.\n", text);
     return 2;
+}
+
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) != S_IFDIR;
+}
+
+// The folder part of a path ("." when there is none).
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
 bool IsFolder(const std::string& path)
@@ -94,8 +120,8 @@ std::string FullPath(const std::string& path)
 int main(int argc, char** argv)
 {
     bool table = false, verbose = false;
-    std::string folder;
-    bool haveFolder = false;
+    std::string folder, host;
+    bool haveFolder = false, haveHost = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0 || strcmp(a, "/?") == 0) {
@@ -110,6 +136,16 @@ int main(int argc, char** argv)
             table = true;
         } else if (strcmp(a, "--verbose") == 0 || strcmp(a, "-v") == 0) {
             verbose = true;
+        } else if (strcmp(a, "--host") == 0 || strncmp(a, "--host=", 7) == 0) {
+            if (haveHost)
+                return Usage("give one game executable at most");
+            if (a[6] == '=')
+                host = a + 7;
+            else if (i + 1 < argc)
+                host = argv[++i];
+            if (host.empty())
+                return Usage("--host needs the game's executable, as in --host GAME.exe");
+            haveHost = true;
         } else if (a[0] == '-' && a[1] != '\0') {
             return Usage((std::string("unknown option ") + a).c_str());
         } else if (haveFolder) {
@@ -121,6 +157,9 @@ int main(int argc, char** argv)
     }
     if (!IsFolder(haveFolder ? folder : "."))
         return Usage(("no such folder: " + folder).c_str());
+    if (haveHost && !IsFile(host))
+        return Usage((IsFolder(host) ? "--host needs the game's executable, not a folder: " + host
+                                     : "no such file: " + host).c_str());
     const std::string full = FullPath(haveFolder ? folder : ".");
 
     printf("tarquell-check %s: %s\n\n", TQ_VERSION, full.c_str());
@@ -159,6 +198,24 @@ int main(int argc, char** argv)
     if (table && sounds.rows > 0)
         PrintSoundTable(sounds);
 
+    HostReport hr;
+    bool hostFails = false;
+    if (haveHost) {
+        const std::string exe = FullPath(host);
+        hr = CheckHost(exe, s);
+        printf("\nGame executable: %s\n", exe.c_str());
+        // The plug-in reads tarquell.ini beside the executable that loads it.
+        const std::string beside = FullPath(FolderOf(exe));
+        if (beside != full)
+            printf("note: the plug-in reads the settings beside it (in %s), not in %s\n",
+                   beside.c_str(), full.c_str());
+        printf("%s", hr.text.c_str());
+        if (FirstError(out))
+            printf("The plug-in stops at the first error above: the groups after it are not reached.\n");
+        printf("\nGame executable: %s\n", HostVerdict(hr).c_str());
+        hostFails = !hr.unreadable.empty() || !hr.problem.empty() || hr.prompts > 0;
+    }
+
     printf("\n");
     if (const Finding* first = FirstError(out)) {
         printf("Result: the plug-in stops with: %s (%d error%s, %d warning%s)\n",
@@ -166,7 +223,15 @@ int main(int argc, char** argv)
                out.warnings == 1 ? "" : "s");
         return 1;
     }
-    printf("Result: the plug-in loads these files (%d warning%s).\n", out.warnings,
-           out.warnings == 1 ? "" : "s");
-    return 0;
+    std::string but;
+    if (hr.prompts > 0)
+        but = ", but the game asks about " + std::to_string(hr.prompts) + " unknown code" +
+              (hr.prompts == 1 ? "" : "s") + " at start-up";
+    else if (!hr.problem.empty())
+        but = ", but the game's executable is not a 32-bit Windows executable";
+    else if (!hr.unreadable.empty())
+        but = ", but the game's executable cannot be read";
+    printf("Result: the plug-in loads these files (%d warning%s)%s.\n", out.warnings,
+           out.warnings == 1 ? "" : "s", but.c_str());
+    return hostFails ? 1 : 0;
 }

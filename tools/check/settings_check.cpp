@@ -1,7 +1,9 @@
 #include "tools/check/settings_check.h"
 
 #include <stdio.h>
+#include <string.h>
 
+#include "core/guards.h"
 #include "tools/check/textfile.h"
 
 namespace {
@@ -16,36 +18,6 @@ const KeyInfo kKeys[kKeyCount] = {
     {"ProxyProjectType", false}, {"ProxyPhysicType", false}, {"ProxyExplodeType", false},
     {"ProxyCrosshair", false},   {"ProxyAimingZoom", false}, {"ProxySound", false},
     {"WeaponData", true},        {"ReloadTables", false},    {"WriteLog", false},
-};
-
-// The patch groups in the order in which the plug-in applies them, with the
-// key that switches each on (kKeyCount: attempted at every start).
-struct Group {
-    const char* label;
-    SettingKey key;
-};
-
-const Group kGroups[] = {
-    {"WeaponModel", kWeaponModel},
-    {"ProxyFireType", kProxyFireType},
-    {"ProxyProjectType", kProxyProjectType},
-    {"ProxyPhysicType", kProxyPhysicType},
-    {"ProxyExplodeType", kProxyExplodeType},
-    {"ProxyFireType - Shotgun", kProxyFireType},
-    {"ProxyCrosshair - Normal", kProxyCrosshair},
-    {"ProxyCrosshair - Sniper", kProxyCrosshair},
-    {"ProxyCrosshair - Camera", kProxyCrosshair},
-    {"ProxyCrosshair - Firstperson", kProxyCrosshair},
-    {"ProxyFireType - Rocket", kProxyFireType},
-    {"ProxyAimingZoom", kProxyAimingZoom},
-    {"PickupLimit", kKeyCount},
-    {"ProxyName", kWeaponID},
-    {"ProxySound", kProxySound},
-    {"WeaponData - Adjust Place", kWeaponData},
-    {"WeaponData - Initialize", kWeaponData},
-    {"WeaponData - Get Data", kWeaponData},
-    {"WeaponData - Dummy", kWeaponData},
-    {"WeaponData - Loop", kWeaponData},
 };
 
 const int32_t kDefaultWeaponTypes = 47;
@@ -90,6 +62,15 @@ void Refuse(const Settings& s, SettingKey k, const char* message, const std::str
         PlaceAt(s, e->line, e->column, f);
     f.helps.push_back(help);
     AddFinding(out, f);
+}
+
+// True for the first guarded row of its label: one line per patch group.
+bool FirstOfGroup(const Guard& g)
+{
+    for (const Guard* p = kGuards; p != &g; ++p)
+        if (p->label && strcmp(p->label, g.label) == 0)
+            return false;
+    return true;
 }
 
 int KnownKey(const std::string& key)
@@ -420,11 +401,31 @@ void CheckWeaponData(const Settings& s, Findings& out)
     CheckTable(s, kWeaponData, static_cast<uint32_t>(v) + 1, kInfoRecord, "weapon info", out);
 }
 
+bool KeyGiven(const Settings& s, const char* key)
+{
+    if (!key)
+        return true;
+    const int k = KnownKey(key);
+    return k >= 0 && Given(s, static_cast<SettingKey>(k));
+}
+
+std::string KeyState(const Settings& s, const char* key)
+{
+    if (!key)
+        return "always";
+    const int k = KnownKey(key);
+    if (k < 0)
+        return key;
+    if (!Given(s, static_cast<SettingKey>(k)))
+        return kKeys[k].count ? std::string(key) + " not given" : std::string(key) + " is 0";
+    return std::string(key) + " = " + std::to_string(s.value[k]);
+}
+
 bool GroupAttempted(const Settings& s, const char* label)
 {
-    for (const Group& g : kGroups)
-        if (SameName(g.label, label))
-            return g.key == kKeyCount || Given(s, g.key);
+    for (const Guard& g : kGuards)
+        if (g.label && SameName(g.label, label))
+            return KeyGiven(s, g.key);
     return false;
 }
 
@@ -470,21 +471,11 @@ void PrintSettings(const Settings& s, bool groups)
         return;
 
     printf("\nPatch groups, in the order in which the plug-in applies them:\n");
-    for (const Group& g : kGroups) {
-        const char* verdict = "attempt";
-        std::string why = "always";
-        if (g.key != kKeyCount) {
-            const KeyInfo& key = kKeys[g.key];
-            if (!Given(s, g.key)) {
-                verdict = "skip";
-                why = key.count ? std::string(key.name) + " not given"
-                                : std::string(key.name) + " is 0";
-            } else {
-                why = std::string(key.name) + " = " + std::to_string(s.value[g.key]);
-            }
-        }
-        printf("  %-8s %-30s %s\n", verdict, (std::string("\"") + g.label + "\"").c_str(),
-               why.c_str());
+    for (const Guard& g : kGuards) {
+        if (!g.label || !FirstOfGroup(g))
+            continue;
+        printf("  %-8s %-30s %s\n", KeyGiven(s, g.key) ? "attempt" : "skip",
+               (std::string("\"") + g.label + "\"").c_str(), KeyState(s, g.key).c_str());
     }
     printf(
         "An attempted group is still left out when the game asks about an unknown code\n"

@@ -56,6 +56,12 @@ void PrintSettings(const Settings& s, bool groups);
 // True when the settings let the plug-in attempt the patch group of label.
 bool GroupAttempted(const Settings& s, const char* label);
 
+// True when the settings key that switches a group on is given (a count) or
+// non-zero (a switch); a null key: every start. KeyState says which, for the
+// reader: "ProxySound is 0", "WeaponData not given", "WeaponID = 60", "always".
+bool KeyGiven(const Settings& s, const char* key);
+std::string KeyState(const Settings& s, const char* key);
+
 // "Not enough memory for the <name> table." (and false) when a table of count
 // elements of size bytes cannot be had in a 32-bit game: beyond 32 bits, or
 // 1 GiB and more; a warning from 256 MiB, which the game may not have to

@@ -348,15 +348,8 @@ void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t ro
                 done[j] = true;
                 also.push_back(causes[j].entry);
             }
-        if (!also.empty()) {
-            std::string list;
-            for (size_t k = 0; k < also.size() && k < 9; ++k)
-                list += (k ? ", " : "") + std::to_string(also[k]);
-            if (also.size() > 9)
-                list += " and " + std::to_string(also.size() - 9) + " more";
-            f.notes.push_back("the same in entr" + std::string(also.size() > 1 ? "ies " : "y ") +
-                              list);
-        }
+        if (!also.empty())
+            f.notes.push_back(SameIn("entry", "entries", also));
         AddFinding(out, f);
     }
 }

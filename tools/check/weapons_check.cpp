@@ -416,15 +416,8 @@ void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t ro
                 done[j] = true;
                 also.push_back(causes[j].record);
             }
-        if (!also.empty()) {
-            std::string list;
-            for (size_t k = 0; k < also.size() && k < 9; ++k)
-                list += (k ? ", " : "") + std::to_string(also[k]);
-            if (also.size() > 9)
-                list += " and " + std::to_string(also.size() - 9) + " more";
-            f.notes.push_back("the same in record" + std::string(also.size() > 1 ? "s " : " ") +
-                              list);
-        }
+        if (!also.empty())
+            f.notes.push_back(SameIn("record", "records", also));
         AddFinding(out, f);
     }
 }
@@ -500,18 +493,9 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
         f.line = g.line;
         f.column = g.column;
         f.excerpt = Excerpt(tf, f.line, f.column);
-        if (g.records.size() > 1) {
-            std::string list;
-            for (size_t k = 1; k < g.records.size(); ++k) {
-                if (k == 9 && g.records.size() > 10) {
-                    list += " and " + std::to_string(g.records.size() - 9) + " more";
-                    break;
-                }
-                list += (k == 1 ? "" : ", ") + std::to_string(g.records[k]);
-            }
-            f.notes.push_back(std::string("the same in record") +
-                              (g.records.size() > 2 ? "s " : " ") + list);
-        }
+        if (g.records.size() > 1)
+            f.notes.push_back(
+                SameIn("record", "records", std::vector<int32_t>(g.records.begin() + 1, g.records.end())));
         AddFinding(out, f);
     }
 }

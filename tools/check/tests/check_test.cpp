@@ -296,12 +296,21 @@ TEST(Checker, ExitStatusTellsLoadsStopsAndUsageApart)
         {"--bogus {dir}", 2, "unknown option --bogus"},
         {"{dir} {dir}", 2, "give one folder at most"},
         {"{dir}\\missing", 2, "no such folder"},
+        {"--host {dir}\\missing.exe {dir}", 2, "no such file"},
+        {"--host {dir}\\weapons.txt {dir}", 1,
+         "Game executable: not a 32-bit Windows executable: it does not begin with \"MZ\""},
     };
     for (const Case& c : cases) {
         const check::Output o = check::RunCheck(CheckFolder(loads), c.args);
         EXPECT_EQ(c.status, o.status) << c.args << "\n" << o.text;
         EXPECT_NE(std::string::npos, o.text.find(c.text)) << c.args << "\n" << o.text;
     }
+
+    // A real PE32 file that is not the game: the checker's own executable.
+    const check::Output o =
+        check::RunCheck(CheckFolder(loads), "--host \"" + sim::WinPath(TQ_CHECK_EXE) + "\" {dir}");
+    EXPECT_NE(std::string::npos, o.text.find("PE32, image base 0x00400000")) << o.text;
+    EXPECT_NE(std::string::npos, o.text.find("Game executable: a different build: ")) << o.text;
 }
 
 TEST(Checker, SettingsShowTheCountAndThePatchGroups)
