@@ -113,6 +113,16 @@ void LogAddInt(LogLine& l, int32_t value)
     LogAdd(l, p);
 }
 
+void LogAddPlace(LogLine& l, const char* file, int32_t line, int32_t column)
+{
+    LogAdd(l, file);
+    LogAdd(l, ":");
+    LogAddInt(l, line);
+    LogAdd(l, ":");
+    LogAddInt(l, column);
+    LogAdd(l, ": ");
+}
+
 void LogAddHex(LogLine& l, uint32_t value)
 {
     char cHex[11] = "0x00000000";

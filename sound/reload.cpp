@@ -98,11 +98,7 @@ bool SoundTablesLive() { return pSoundType != nullptr && iSoundCount > 0; }
 
 void AddSoundFault(LogLine& l, const SoundError& e, int32_t n)
 {
-    LogAdd(l, "weaponsound.txt:");
-    LogAddInt(l, e.line);
-    LogAdd(l, ":");
-    LogAddInt(l, e.column);
-    LogAdd(l, ": ");
+    LogAddPlace(l, "weaponsound.txt", e.line, e.column);
     if (e.kind == kSoundMissingEntry) {
         LogAdd(l, "the file ends before ");
         AddEntry(l, e.entry);

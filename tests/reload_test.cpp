@@ -73,7 +73,9 @@ std::string Write(const std::string& name, const std::string& text)
     return s + "\n";
 }
 
-// Waits until the log holds line (count times).
+// Waits until the log holds line (count times). One write may be seen as two
+// changes (the file emptied, then written) and read twice, so the waits and
+// the checks name a reload's outcome, not its number.
 std::string WaitFor(const std::string& line, int count = 1)
 {
     return kWait + std::to_string(count) + " " + line + "\n";
@@ -284,9 +286,9 @@ TEST(Reload, ChangedFilesReachTheHooks)
     // the host bytes are compared before and after the reloads instead.
     sc.after = Probe() + "dumpstr 0x743D23 4\nrecheck\n" +
                Write("weapons.txt", kWeaponsB) +
-               WaitFor("reload 1: weapons.txt: 4 records read, 2 records changed") +
+               WaitFor("weapons.txt: 4 records read, 2 records changed") +
                Write("weaponsound.txt", kSoundsB) +
-               WaitFor("reload 2: weaponsound.txt: 4 entries read, 1 entry changed") +
+               WaitFor("weaponsound.txt: 4 entries read, 1 entry changed") +
                "recheck\n" + Probe() + "dumpstr 0x743D23 4\n";
     Report r = RunHost(sc);
     ASSERT_TRUE(r.loadReturned) << r.raw;
@@ -320,14 +322,15 @@ TEST(Reload, BrokenFilesChangeNothingAndTheLogNamesThePlace)
         // A zoom that is no number.
         Write("weapons.txt", "1 0 0 0 1 1.0 Pistol\n2 0 0 0 2 1.5 Scattergun\n1 0 0 0 2 abc Rifle\n"
                              "4 1 0 3 1 1.0 Launcher\n") +
-        WaitFor("reload 1:") +
+        WaitFor("weapons.txt:3:11: record 2") +
         // Fewer records than N: the first three changed, the fourth missing.
         Write("weapons.txt", "1 0 0 0 2 9.0 Pistol\n2 0 0 0 2 1.5 Scattergun\n1 0 0 0 2 45.5 Rifle") +
-        WaitFor("reload 2:") +
+        WaitFor("weapons.txt:3:21: the file ends before record 3") +
         // A sound entry cut short.
         Write("weaponsound.txt", "0\n1 0.5 1.25 -3 11 12 13 14 -15\n4 0.7\n4") +
-        WaitFor("reload 3:") + Probe() +
-        Write("weapons.txt", kWeaponsB) + WaitFor("reload 4:") + Probe();
+        WaitFor("weaponsound.txt:4:2: entry 3") + Probe() +
+        Write("weapons.txt", kWeaponsB) +
+        WaitFor("weapons.txt: 4 records read, 2 records changed") + Probe();
     Report r = RunHost(sc);
     ASSERT_TRUE(r.loadReturned) << r.raw;
     EXPECT_FALSE(Has(r.raw, "waitlog: timeout")) << r.raw << LogOf(r);
@@ -336,16 +339,16 @@ TEST(Reload, BrokenFilesChangeNothingAndTheLogNamesThePlace)
     EXPECT_EQ(F(45.5f), SeenAt(r, 3).zoom) << "the next good edit";
 
     const std::string log = LogOf(r);
-    EXPECT_TRUE(Has(log, "\r\nreload 1: weapons.txt:3:11: record 2 (weapon type 2), field 6 (aiming "
+    EXPECT_TRUE(Has(log, ": weapons.txt:3:11: record 2 (weapon type 2), field 6 (aiming "
                          "zoom): not a number of its kind, or out of range; nothing changed\r\n"))
         << log;
-    EXPECT_TRUE(Has(log, "\r\nreload 2: weapons.txt:3:21: the file ends before record 3 (weapon "
+    EXPECT_TRUE(Has(log, ": weapons.txt:3:21: the file ends before record 3 (weapon "
                          "type 3); N=4 records are needed; nothing changed\r\n"))
         << log;
-    EXPECT_TRUE(Has(log, "\r\nreload 3: weaponsound.txt:4:2: entry 3 (weapon type 3), number 1: "
+    EXPECT_TRUE(Has(log, ": weaponsound.txt:4:2: entry 3 (weapon type 3), number 1: "
                          "the file ends where it is due; nothing changed\r\n"))
         << log;
-    EXPECT_TRUE(Has(log, "\r\nreload 4: weapons.txt: 4 records read, 2 records changed\r\n")) << log;
+    EXPECT_TRUE(Has(log, ": weapons.txt: 4 records read, 2 records changed\r\n")) << log;
 }
 
 // Without ReloadTables an edit changes nothing while the host runs, and a

@@ -78,11 +78,7 @@ int32_t CopyLive(Fresh& f, char** ppName, uint32_t n)
 
 void AddWeaponListFault(LogLine& l, const WeaponListResult& r, int32_t n)
 {
-    LogAdd(l, "weapons.txt:");
-    LogAddInt(l, r.line);
-    LogAdd(l, ":");
-    LogAddInt(l, r.column);
-    LogAdd(l, ": ");
+    LogAddPlace(l, "weapons.txt", r.line, r.column);
     switch (r.status) {
     case kListRead:
         LogAdd(l, "read");
