@@ -1,6 +1,9 @@
 // The watcher waits on a change notification for the files' folder, so it
 // costs nothing while nothing there changes; where the folder gives no
-// notification handle, it looks at the files once a second instead. A file
+// notification handle, it looks at the files once a second instead. The
+// notification is armed before the files' stamps are taken at start, so an
+// edit made at any moment after that signals it: none falls between the
+// stamps and the thread's first wait. A file
 // counts as changed when its last-write time or size differ from those of
 // its last reading, and is read again once they have held still for
 // kSettleMs (an editor may write a file in several steps).
@@ -44,6 +47,7 @@ bool bSounds;
 char cFolder[MAX_PATH];
 char** ppNames;
 HANDLE hStop;
+HANDLE hChange = INVALID_HANDLE_VALUE;
 int32_t iReloads;
 
 Stamp Look(const Watched& w)
@@ -64,7 +68,7 @@ bool Same(const Stamp& a, const Stamp& b) { return memcmp(&a, &b, sizeof a) == 0
 
 // Waits for the stop event, a notification or the time; re-arms a
 // notification that came. False when the thread is to stop.
-bool Wait(HANDLE hChange, DWORD ms)
+bool Wait(DWORD ms)
 {
     HANDLE h[2] = {hStop, hChange};
     const DWORD count = hChange != INVALID_HANDLE_VALUE ? 2 : 1;
@@ -74,15 +78,19 @@ bool Wait(HANDLE hChange, DWORD ms)
     return w != WAIT_OBJECT_0 && w != WAIT_FAILED;
 }
 
+// Waits the time out unless the thread is to stop (false then). A
+// notification that comes meanwhile stays signalled for the next Wait.
+bool Hold(DWORD ms) { return WaitForSingleObject(hStop, ms) == WAIT_TIMEOUT; }
+
 // Reads again each file that changed and has held still since.
-bool ReloadChanged(HANDLE hChange)
+bool ReloadChanged()
 {
     Stamp a = Look(weapons);
     Stamp b = bSounds ? Look(sounds) : sounds.read;
     if (Same(a, weapons.read) && Same(b, sounds.read))
         return true;
     for (;;) {
-        if (!Wait(hChange, kSettleMs))
+        if (!Hold(kSettleMs))
             return false;
         const Stamp a2 = Look(weapons);
         const Stamp b2 = bSounds ? Look(sounds) : sounds.read;
@@ -102,16 +110,19 @@ bool ReloadChanged(HANDLE hChange)
     return true;
 }
 
-DWORD WINAPI WatchTables(LPVOID module)
+void CloseChange()
 {
-    HANDLE hChange = FindFirstChangeNotificationA(
-        cFolder, FALSE,
-        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
-    const DWORD look = hChange != INVALID_HANDLE_VALUE ? INFINITE : kLookMs;
-    while (Wait(hChange, look) && ReloadChanged(hChange)) {
-    }
     if (hChange != INVALID_HANDLE_VALUE)
         FindCloseChangeNotification(hChange);
+    hChange = INVALID_HANDLE_VALUE;
+}
+
+DWORD WINAPI WatchTables(LPVOID module)
+{
+    const DWORD look = hChange != INVALID_HANDLE_VALUE ? INFINITE : kLookMs;
+    while (Wait(look) && ReloadChanged()) {
+    }
+    CloseChange();
     FreeLibraryAndExitThread(static_cast<HMODULE>(module), 0);
     return 0;
 }
@@ -151,6 +162,9 @@ void StartWatcher(const char* cPath, char** ppName)
         LogWatch("not started: the data folder path is too long");
         return;
     }
+    hChange = FindFirstChangeNotificationA(
+        cFolder, FALSE,
+        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
     weapons.read = Look(weapons);
     if (bSounds)
         sounds.read = Look(sounds);
@@ -158,6 +172,7 @@ void StartWatcher(const char* cPath, char** ppName)
     HMODULE hSelf = nullptr;
     if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                             reinterpret_cast<LPCSTR>(&WatchTables), &hSelf)) {
+        CloseChange();
         LogWatch("not started: the module cannot be held");
         return;
     }
@@ -167,6 +182,7 @@ void StartWatcher(const char* cPath, char** ppName)
         if (hStop)
             CloseHandle(hStop);
         hStop = nullptr;
+        CloseChange();
         FreeLibrary(hSelf);
         LogWatch("not started: no thread");
         return;
