@@ -93,6 +93,8 @@ void LogStart(LogLine& l, const char* text)
 
 void LogAdd(LogLine& l, const char* text)
 {
+    if (!text)
+        return;
     while (*text != '\0' && l.len + 1 < kLogLine)
         l.text[l.len++] = *text++;
     l.text[l.len] = '\0';
@@ -203,11 +205,18 @@ void LogSetting(const char* key, int32_t value, int32_t iDefault)
     }
 }
 
-void LogApplied(const char* label, uint32_t check)
+void LogApplied(const char* label, uint32_t check, uint32_t write)
 {
-    (void)check;
     if (hLog == INVALID_HANDLE_VALUE)
         return;
+    if (!label) {
+        LogLine l;
+        LogStart(l, "write ");
+        LogAddHex(l, write);
+        LogAdd(l, check == 0 ? ": applied without a check" : ": applied");
+        LogWrite(l);  // the pending run of rows goes first
+        return;
+    }
     if (pPendingLabel && strcmp(pPendingLabel, label) != 0)
         FlushPending();
     pPendingLabel = label;

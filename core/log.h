@@ -44,8 +44,9 @@ void LogSetting(const char* key, int32_t value, int32_t iDefault);
 
 // Patch group outcomes, by the label of a row and its check address (0 for a
 // row without a check). Successive rows of one label that are applied share
-// one line, with their count.
-void LogApplied(const char* label, uint32_t check);
+// one line, with their count. A row without a label (the one write made
+// without a check) has a line of its own, by the address it writes.
+void LogApplied(const char* label, uint32_t check, uint32_t write);
 void LogDeclined(const char* label, uint32_t check);  // check byte differed, Yes
 
 // The process ends now, for the reason given; the log is complete.
