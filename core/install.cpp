@@ -43,6 +43,7 @@ void OpenWeaponList(InstallState& s)
     s.fWeapons = fopen("weapons.txt", "r");
     if (!s.fWeapons)
         FatalMessage("\"weapons.txt\" not found.");
+    NoteFullPath("weapons.txt", s.cWeaponsFile);
 }
 
 // Step 13, the PickupLimit patch.
@@ -79,6 +80,7 @@ void InstallPatches()
     InstallNameGroup(s);                                               // 15
     InstallSoundBlock(s);                                              // 16
     InstallWeaponData(s);                                              // 17
-    StartWatcher(s.cPath, s.ppName);                                   //   the watcher, when on
+    StartWatcher(s);                                                   //   the watcher, when on
     LogStartDone();
+    RunWatcher();                                                      //   from here on it logs
 }                                                                      // 18

@@ -87,6 +87,7 @@ bool LogOn() { return hLog != INVALID_HANDLE_VALUE; }
 void LogStart(LogLine& l, const char* text)
 {
     l.len = 0;
+    l.cut = false;
     l.text[0] = '\0';
     LogAdd(l, text);
 }
@@ -98,6 +99,11 @@ void LogAdd(LogLine& l, const char* text)
     while (*text != '\0' && l.len + 1 < kLogLine)
         l.text[l.len++] = *text++;
     l.text[l.len] = '\0';
+    if (*text != '\0' && !l.cut) {
+        l.cut = true;
+        const uint32_t mark = sizeof kLogCut - 1;
+        memcpy(l.text + l.len - mark, kLogCut, mark);
+    }
 }
 
 void LogAddInt(LogLine& l, int32_t value)
@@ -164,8 +170,9 @@ void OpenLog(const char* cPath)
         return;
     memcpy(cLogPath, cPath, len - 3);
     memcpy(cLogPath + len - 3, "log", 4);
-    hLog = CreateFileA(cLogPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Readers may look at it meanwhile; a second writer may not.
+    hLog = CreateFileA(cLogPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hLog == INVALID_HANDLE_VALUE)
         return;
     LogText("Tarquell " TQ_VERSION ", start");

@@ -9,7 +9,12 @@
 // off no file is opened and every routine returns at once.
 //
 // Lines come from the thread that loads the module during the install, and
-// afterwards from the table watcher alone; never from two threads at once.
+// afterwards from the table watcher alone, which starts running only after the
+// install's last line: never from two threads at once.
+//
+// The file is shared for reading only: a second instance of the game cannot
+// open it while the first one writes it, and then writes no log (and changes
+// nothing else).
 #pragma once
 
 #include <stdint.h>
@@ -22,11 +27,14 @@ void OpenLog(const char* cPath);
 bool LogOn();
 
 // One line of the log, built in place: at most kLogLine - 1 bytes, cut short
-// rather than overrun.
+// rather than overrun. A line that was cut ends in kLogCut, so that no reader
+// takes it for the whole line.
 constexpr uint32_t kLogLine = 240;
+constexpr char kLogCut[] = " [...]";
 struct LogLine {
     char text[kLogLine];
     uint32_t len;
+    bool cut;
 };
 
 void LogStart(LogLine& l, const char* text);  // starts the line with text

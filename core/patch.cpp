@@ -10,6 +10,19 @@ namespace {
 
 const uint8_t cJump = 0xE9;
 
+// Once host code holds a byte of this module's making (a jump into a hook, an
+// operand that addresses a table), the module must stay mapped as long as the
+// process lives, whatever the host does with its handle: it is pinned, once.
+void PinModule()
+{
+    static bool bPinned;
+    if (bPinned)
+        return;
+    HMODULE hSelf = nullptr;
+    bPinned = GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                 reinterpret_cast<LPCSTR>(&PinModule), &hSelf) != 0;
+}
+
 }  // namespace
 
 bool WriteCode(uint32_t target, const void* src, uint32_t len)
@@ -19,6 +32,7 @@ bool WriteCode(uint32_t target, const void* src, uint32_t len)
     void* p = reinterpret_cast<void*>(static_cast<uintptr_t>(target));
     if (!VirtualProtect(p, len, PAGE_EXECUTE_READWRITE, &dwProtect))
         return false;
+    PinModule();
     memcpy(p, src, len);
     VirtualProtect(p, len, dwProtect, &dwReplaced);
     return true;
@@ -31,6 +45,7 @@ bool NopCode(uint32_t target, uint32_t len)
     void* p = reinterpret_cast<void*>(static_cast<uintptr_t>(target));
     if (!VirtualProtect(p, len, PAGE_EXECUTE_READWRITE, &dwProtect))
         return false;
+    PinModule();
     memset(p, 0x90, len);
     VirtualProtect(p, len, dwProtect, &dwReplaced);
     return true;

@@ -1,6 +1,7 @@
 #include "core/state.h"
 
 #include <stdlib.h>
+#include <windows.h>
 
 #include "core/fatal.h"
 
@@ -17,4 +18,12 @@ void* AllocTable(uint32_t count, uint32_t size, const char* name)
         FatalMessage(text);
     }
     return p;
+}
+
+void NoteFullPath(const char* name, char (&cFull)[260])
+{
+    char* part = nullptr;
+    const DWORD len = GetFullPathNameA(name, sizeof cFull, cFull, &part);
+    if (len == 0 || len >= sizeof cFull)
+        cFull[0] = '\0';
 }

@@ -17,7 +17,18 @@ struct InstallState {
     char** ppName;       // name table, step 14
     TextInput in;        // the reading of the data files, steps 14 and 16: in
                          // static storage, never on the loader thread's stack
+    // The data files as they were read, for the table watcher: the full path
+    // of each when it was opened (empty when it does not fit) and the hash of
+    // the content that the reading got (tables/textinput.h).
+    char cWeaponsFile[260];
+    char cSoundFile[260];
+    uint64_t iWeaponsHash;
+    uint64_t iSoundHash;
 };
+
+// The full path of the data file name as the current directory places it now,
+// into cFull (left empty when it does not fit).
+void NoteFullPath(const char* name, char (&cFull)[260]);
 
 // Zero-filled table of count elements of size bytes, kept for the life of the
 // process. A size that overflows or memory that cannot be had ends the process

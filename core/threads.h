@@ -23,4 +23,21 @@ inline void StoreFence() { __atomic_thread_fence(__ATOMIC_SEQ_CST); }
 // stretch, what the caller stored before the call can then no longer hold an
 // older value read there. False when a thread is still inside after
 // iTimeoutMs, or the threads cannot be listed.
+//
+// Safe answers only: a thread that cannot be opened (other than one that no
+// longer exists), suspended or read counts as inside. A thread id is used
+// only while it names a thread of this process; one that has ended is done.
+// The caller runs the whole scan at the highest priority (and gets its own
+// back after), so that a thread is held for one suspend, one read of its
+// control registers and one resume, without the caller being put aside in
+// between by the game's threads: a few microseconds where the system runs
+// natively (make bench prints the longest).
 bool WaitUntilNoThreadIn(const void* begin, const void* end, uint32_t iTimeoutMs);
+
+// Figures of the last scan: the suspensions it made and the longest time,
+// in microseconds, that it held one thread suspended.
+struct ScanFigures {
+    uint32_t suspensions;
+    uint32_t longestHoldUs;
+};
+const ScanFigures& LastScanFigures();

@@ -1,20 +1,30 @@
-// The watcher waits on a change notification for the files' folder, so it
-// costs nothing while nothing there changes; where the folder gives no
-// notification handle, it looks at the files once a second instead. The
-// notification is armed before the files' stamps are taken at start, so an
-// edit made at any moment after that signals it: none falls between the
-// stamps and the thread's first wait. A file
-// counts as changed when its last-write time or size differ from those of
-// its last reading, and is read again once they have held still for
-// kSettleMs (an editor may write a file in several steps).
+// A file counts as changed when the hash of its content differs from that of
+// the content last read from it: at start, the content that the install read;
+// afterwards, what the last reload read. Write times and sizes are not
+// trusted (a save may keep both). A changed file is read again once its
+// content has held still for kSettleMs (an editor may write a file in
+// several steps), whether it was saved in place, by a rename over it, or
+// deleted and made anew.
+//
+// The thread looks at once when it starts (an edit made while the start was
+// still going on, a prompt open, is read then), then kSettleMs after the
+// folder's change notification has last fired, and at least every kLookMs
+// anyway; where the
+// folder gives no notification, or it can no longer be renewed, every kPollMs.
+// A file that cannot be opened or read (held by a program that does not share
+// reading, or between a delete and its new copy) keeps the hash of its last
+// reading and is looked at again after 0.1 s, 0.2 s and so on up to
+// kBackoffMaxMs; this is logged once. A reading that was read but could not be
+// applied (a game thread stayed in the sound hook) is tried again after
+// kRetryMs without a further edit.
 //
 // The thread holds a reference to this module and ends with
 // FreeLibraryAndExitThread: the code it runs stays mapped while it runs, so a
-// FreeLibrary by the host cannot unmap it under the thread (the hooks need the
-// module too, and no patch is ever undone). Process detach therefore comes only
-// when the process ends, when the system has already ended the thread: it is
-// never waited for under the loader's lock. StopWatcher only signals the stop
-// event, on which a running thread lets the module go and ends.
+// FreeLibrary by the host cannot unmap it under the thread. Process detach
+// therefore comes only when the process ends, when the system has already
+// ended the thread: it is never waited for under the loader's lock.
+// StopWatcher only signals the stop event, on which a running thread lets the
+// module go and ends.
 #include "core/watch.h"
 
 #include <string.h>
@@ -22,92 +32,49 @@
 
 #include "core/log.h"
 #include "core/settings.h"
+#include "core/tablefile.h"
 #include "sound/reload.h"
 #include "weapons/reload.h"
 
 namespace {
 
-const DWORD kLookMs = 1000;   // the look where there is no notification
-const DWORD kSettleMs = 200;  // a changed file must hold still this long
+const DWORD kLookMs = 3000;        // a look even with a notification
+const DWORD kPollMs = 1000;        // the look where there is no notification
+const DWORD kSettleMs = 200;       // a changed file must hold still this long
+const DWORD kQuietMaxMs = 1000;    // the longest wait for a quiet folder
+const DWORD kBackoffMinMs = 100;   // first look again at a file that could not be read
+const DWORD kBackoffMaxMs = 3200;  // and the longest wait between such looks
+const DWORD kRetryMs = 1000;       // a reading not applied is tried again after this
 
-struct Stamp {
-    DWORD found;  // 1 when the file exists
-    FILETIME written;
-    DWORD sizeHigh;
-    DWORD sizeLow;
-};
+enum File : uint8_t { kWeapons = 0, kSounds, kFiles };
 
 struct Watched {
-    char cFile[MAX_PATH];
-    Stamp read;  // as it stood when it was last read
+    const char* name;  // for the log
+    char cFile[260];   // full path
+    bool on;
+    uint64_t hash;     // of the content last read
+    bool waiting;      // looked at again at due, not before
+    DWORD due;
+    DWORD backoff;     // ms; 0 when the file was read at the last look
+    bool busyLogged;   // "in use" or "not found" written for this stretch
 };
 
-Watched weapons, sounds;
-bool bSounds;
-char cFolder[MAX_PATH];
+Watched files[kFiles];
+char cFolder[260];
 char** ppNames;
 HANDLE hStop;
+HANDLE hThread;
 HANDLE hChange = INVALID_HANDLE_VALUE;
 int32_t iReloads;
 
-Stamp Look(const Watched& w)
+void LogWatch(const char* a, const char* b = "", const char* c = "")
 {
-    Stamp s;
-    memset(&s, 0, sizeof s);
-    WIN32_FILE_ATTRIBUTE_DATA a;
-    if (GetFileAttributesExA(w.cFile, GetFileExInfoStandard, &a)) {
-        s.found = 1;
-        s.written = a.ftLastWriteTime;
-        s.sizeHigh = a.nFileSizeHigh;
-        s.sizeLow = a.nFileSizeLow;
-    }
-    return s;
-}
-
-bool Same(const Stamp& a, const Stamp& b) { return memcmp(&a, &b, sizeof a) == 0; }
-
-// Waits for the stop event, a notification or the time; re-arms a
-// notification that came. False when the thread is to stop.
-bool Wait(DWORD ms)
-{
-    HANDLE h[2] = {hStop, hChange};
-    const DWORD count = hChange != INVALID_HANDLE_VALUE ? 2 : 1;
-    const DWORD w = WaitForMultipleObjects(count, h, FALSE, ms);
-    if (w == WAIT_OBJECT_0 + 1)
-        FindNextChangeNotification(hChange);
-    return w != WAIT_OBJECT_0 && w != WAIT_FAILED;
-}
-
-// Waits the time out unless the thread is to stop (false then). A
-// notification that comes meanwhile stays signalled for the next Wait.
-bool Hold(DWORD ms) { return WaitForSingleObject(hStop, ms) == WAIT_TIMEOUT; }
-
-// Reads again each file that changed and has held still since.
-bool ReloadChanged()
-{
-    Stamp a = Look(weapons);
-    Stamp b = bSounds ? Look(sounds) : sounds.read;
-    if (Same(a, weapons.read) && Same(b, sounds.read))
-        return true;
-    for (;;) {
-        if (!Hold(kSettleMs))
-            return false;
-        const Stamp a2 = Look(weapons);
-        const Stamp b2 = bSounds ? Look(sounds) : sounds.read;
-        if (Same(a, a2) && Same(b, b2))
-            break;
-        a = a2;
-        b = b2;
-    }
-    if (!Same(a, weapons.read)) {
-        weapons.read = a;
-        ReloadWeaponList(weapons.cFile, ppNames, ++iReloads);
-    }
-    // A sound reading that could not be applied is tried again at the next
-    // look, a second later.
-    if (!Same(b, sounds.read) && ReloadSoundFile(sounds.cFile, ++iReloads))
-        sounds.read = b;
-    return true;
+    LogLine l;
+    LogStart(l, "reload: ");
+    LogAdd(l, a);
+    LogAdd(l, b);
+    LogAdd(l, c);
+    LogWrite(l);
 }
 
 void CloseChange()
@@ -117,29 +84,199 @@ void CloseChange()
     hChange = INVALID_HANDLE_VALUE;
 }
 
+// The notification cannot be relied on any more: the thread looks every
+// kPollMs from now on.
+void GoDeaf(const char* why)
+{
+    CloseChange();
+    LogWatch(why, "; looking once a second from now on");
+}
+
+bool Due(const Watched& w) { return !w.waiting || static_cast<LONG>(GetTickCount() - w.due) >= 0; }
+
+void WaitFor(Watched& w, DWORD ms)
+{
+    w.waiting = true;
+    w.due = GetTickCount() + ms;
+}
+
+// The file could not be opened or read: keep its hash, look again later.
+void Busy(Watched& w, TableOpen why)
+{
+    if (!w.busyLogged) {
+        w.busyLogged = true;
+        LogWatch(w.name, why == kTableMissing ? ": not found; looking again" : ": in use; looking again");
+    }
+    w.backoff = w.backoff == 0 ? kBackoffMinMs : (w.backoff * 2 > kBackoffMaxMs ? kBackoffMaxMs : w.backoff * 2);
+    WaitFor(w, w.backoff);
+}
+
+void Readable(Watched& w)
+{
+    w.waiting = false;
+    w.backoff = 0;
+    w.busyLogged = false;
+}
+
+// Renews the notification after it fired; false when it cannot be renewed.
+bool Renew()
+{
+    if (FindNextChangeNotification(hChange))
+        return true;
+    GoDeaf("the folder's change notification cannot be renewed");
+    return false;
+}
+
+// Waits for the stop event, a notification or the time. After a
+// notification, waits on until the folder has been quiet for kSettleMs: an
+// editor that saves through a new file and a rename over the old one is done
+// by then, and is not met with the file open here (a rename over a file that
+// is open fails). A folder that is never quiet (the game writes its own
+// files there) delays a look by at most kQuietMaxMs. False when the thread is
+// to stop.
+bool Wait(DWORD ms)
+{
+    bool quieting = false;
+    DWORD fired = 0;  // when the first notification came
+    for (;;) {
+        HANDLE h[2] = {hStop, hChange};
+        const DWORD count = hChange != INVALID_HANDLE_VALUE ? 2 : 1;
+        const DWORD w = WaitForMultipleObjects(count, h, FALSE, ms);
+        if (w == WAIT_OBJECT_0)
+            return false;
+        if (w == WAIT_OBJECT_0 + 1) {
+            if (!Renew())
+                return true;
+            const DWORD now = GetTickCount();
+            if (!quieting) {
+                quieting = true;
+                fired = now;
+            } else if (now - fired >= kQuietMaxMs) {
+                return true;
+            }
+            ms = kSettleMs;  // and wait for the quiet
+            continue;
+        }
+        if (w == WAIT_FAILED) {
+            if (count == 2)
+                GoDeaf("waiting on the folder's change notification failed");
+            else
+                Sleep(kPollMs);  // never a busy loop
+        }
+        return true;
+    }
+}
+
+// Waits the time out unless the thread is to stop (false then). A
+// notification that comes meanwhile stays signalled for the next Wait.
+bool Hold(DWORD ms) { return WaitForSingleObject(hStop, ms) != WAIT_OBJECT_0; }
+
+// How long the thread may wait before the next look.
+DWORD NextWait()
+{
+    DWORD ms = hChange != INVALID_HANDLE_VALUE ? kLookMs : kPollMs;
+    const DWORD now = GetTickCount();
+    for (const Watched& w : files) {
+        if (!w.on || !w.waiting)
+            continue;
+        const LONG left = static_cast<LONG>(w.due - now);
+        const DWORD wait = left > 0 ? static_cast<DWORD>(left) : 0;
+        if (wait < ms)
+            ms = wait;
+    }
+    return ms;
+}
+
+ReloadOutcome Reload(File which, uint64_t* hash)
+{
+    const int32_t number = iReloads + 1;
+    const ReloadOutcome o = which == kWeapons
+                                ? ReloadWeaponList(files[which].cFile, ppNames, number, hash)
+                                : ReloadSoundFile(files[which].cFile, number, hash);
+    if (o != kReloadBusy)
+        iReloads = number;
+    return o;
+}
+
+// Looks at one file and reads it again when its content changed. False when
+// the thread is to stop.
+bool LookAt(File which)
+{
+    Watched& w = files[which];
+    uint64_t now = 0;
+    TableOpen t = HashTableFile(w.cFile, &now);
+    if (t != kTableOpened) {
+        Busy(w, t);
+        return true;
+    }
+    if (now == w.hash) {
+        Readable(w);
+        return true;
+    }
+    for (;;) {  // until the content holds still
+        if (!Hold(kSettleMs))
+            return false;
+        uint64_t later = 0;
+        t = HashTableFile(w.cFile, &later);
+        if (t != kTableOpened) {
+            Busy(w, t);
+            return true;
+        }
+        if (later == now)
+            break;
+        now = later;
+    }
+    uint64_t read = 0;
+    switch (Reload(which, &read)) {
+    case kReloadDone:
+        w.hash = read;
+        Readable(w);
+        break;
+    case kReloadBusy:
+        Busy(w, kTableInUse);
+        break;
+    case kReloadDeferred:
+        Readable(w);
+        WaitFor(w, kRetryMs);
+        break;
+    }
+    return true;
+}
+
+bool Look()
+{
+    for (uint8_t i = 0; i < kFiles; ++i)
+        if (files[i].on && Due(files[i]) && !LookAt(static_cast<File>(i)))
+            return false;
+    return true;
+}
+
 DWORD WINAPI WatchTables(LPVOID module)
 {
-    const DWORD look = hChange != INVALID_HANDLE_VALUE ? INFINITE : kLookMs;
-    while (Wait(look) && ReloadChanged()) {
+    while (Look() && Wait(NextWait())) {
     }
     CloseChange();
     FreeLibraryAndExitThread(static_cast<HMODULE>(module), 0);
     return 0;
 }
 
-bool FullPath(const char* name, char (&cFull)[MAX_PATH])
+// The folder of a full path, without its last backslash.
+bool FolderOf(const char* cFile, char (&cDir)[260])
 {
-    char* part = nullptr;
-    const DWORD len = GetFullPathNameA(name, MAX_PATH, cFull, &part);
-    return len > 0 && len < MAX_PATH;
+    const char* slash = strrchr(cFile, '\\');
+    if (!slash || static_cast<size_t>(slash - cFile) >= sizeof cDir)
+        return false;
+    memcpy(cDir, cFile, slash - cFile);
+    cDir[slash - cFile] = '\0';
+    return true;
 }
 
-void LogWatch(const char* text)
+void Take(Watched& w, const char* name, const char* cFile, uint64_t hash)
 {
-    LogLine l;
-    LogStart(l, "reload: ");
-    LogAdd(l, text);
-    LogWrite(l);
+    w.name = name;
+    strcpy(w.cFile, cFile);
+    w.on = true;
+    w.hash = hash;
 }
 
 }  // namespace
@@ -150,34 +287,33 @@ void StopWatcher()
         SetEvent(hStop);
 }
 
-void StartWatcher(const char* cPath, char** ppName)
+void StartWatcher(const InstallState& s)
 {
-    if (ReadSwitch(cPath, "ReloadTables") == 0)
+    if (ReadSwitch(s.cPath, "ReloadTables") == 0)
         return;
-    ppNames = ppName;
-    bSounds = SoundTablesLive();
-    const DWORD folderLen = GetCurrentDirectoryA(MAX_PATH, cFolder);
-    if (!FullPath("weapons.txt", weapons.cFile) || !FullPath("weaponsound.txt", sounds.cFile) ||
-        folderLen == 0 || folderLen >= MAX_PATH) {
+    ppNames = s.ppName;
+    const bool bSounds = SoundTablesLive();
+    if (s.cWeaponsFile[0] == '\0' || (bSounds && s.cSoundFile[0] == '\0') ||
+        !FolderOf(s.cWeaponsFile, cFolder)) {
         LogWatch("not started: the data folder path is too long");
+        return;
+    }
+    Take(files[kWeapons], "weapons.txt", s.cWeaponsFile, s.iWeaponsHash);
+    if (bSounds)
+        Take(files[kSounds], "weaponsound.txt", s.cSoundFile, s.iSoundHash);
+
+    HMODULE hSelf = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCSTR>(&WatchTables), &hSelf)) {
+        LogWatch("not started: the module cannot be held");
         return;
     }
     hChange = FindFirstChangeNotificationA(
         cFolder, FALSE,
         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
-    weapons.read = Look(weapons);
-    if (bSounds)
-        sounds.read = Look(sounds);
-
-    HMODULE hSelf = nullptr;
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                            reinterpret_cast<LPCSTR>(&WatchTables), &hSelf)) {
-        CloseChange();
-        LogWatch("not started: the module cannot be held");
-        return;
-    }
     hStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE hThread = hStop ? CreateThread(nullptr, 0, WatchTables, hSelf, 0, nullptr) : nullptr;
+    hThread = hStop ? CreateThread(nullptr, 0, WatchTables, hSelf, CREATE_SUSPENDED, nullptr)
+                    : nullptr;
     if (!hThread) {
         if (hStop)
             CloseHandle(hStop);
@@ -187,11 +323,17 @@ void StartWatcher(const char* cPath, char** ppName)
         LogWatch("not started: no thread");
         return;
     }
-    CloseHandle(hThread);
+    LogWatch("watching ", cFolder,
+             bSounds ? " for weapons.txt and weaponsound.txt" : " for weapons.txt");
+    if (hChange == INVALID_HANDLE_VALUE)
+        LogWatch("the folder gives no change notification; looking once a second");
+}
 
-    LogLine l;
-    LogStart(l, "reload: watching ");
-    LogAdd(l, cFolder);
-    LogAdd(l, bSounds ? " for weapons.txt and weaponsound.txt" : " for weapons.txt");
-    LogWrite(l);
+void RunWatcher()
+{
+    if (!hThread)
+        return;
+    ResumeThread(hThread);
+    CloseHandle(hThread);
+    hThread = nullptr;
 }

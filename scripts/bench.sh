@@ -132,3 +132,35 @@ folder idle-watch 47 ProxySound=1 ReloadTables=1
 for name in idle-off idle-watch; do
     printf '%-22s %s\n' "$name" "$(cd "$work/$name" && wine bench.exe idle "${BENCH_IDLE:-10}" </dev/null)"
 done
+echo
+
+scans="${BENCH_SCANS:-10}"
+echo "== 5. Thread scan of a sound reload: game threads suspended per reload and the longest hold of one,"
+echo "      over $scans reloads of one changed entry while a thread passes through the sound and zoom hooks"
+dir="$work/scan"
+rm -rf "$dir" && mkdir -p "$dir"
+cp "$build/tools/simhost/simhost.exe" "$asi" "$dir/"
+printf '[TARQUELL]\r\nWeaponID=2\r\nProxyAimingZoom=1\r\nProxySound=1\r\nWriteLog=1\r\nReloadTables=1\r\n' >"$dir/tarquell.ini"
+printf '0 0 0 0 0 1.5 A\n0 0 0 0 0 2.5 B\n' >"$dir/weapons.txt"
+printf '0\n4 0.5\n' >"$dir/weaponsound.txt"
+{
+    echo "load tarquell.asi"
+    echo "stress 1 1"
+    for ((i = 1; i <= scans; ++i)); do
+        echo "write weaponsound.txt 0\\n4 0.$((i % 2 + 6))"
+        echo "waitlog 90000 $i entries read, 1 entry changed"
+    done
+    echo "stressend"
+} >"$dir/script.txt"
+(cd "$dir" && wine simhost.exe script.txt </dev/null) >"$dir/report.txt" 2>&1
+tr -d '\r' <"$dir/tarquell.log" | awk -v guest="${TQ_IN_GUEST:-0}" -v want="$scans" '
+    / thread scan: / {
+        for (k = 1; k <= NF; ++k) { if ($k ~ /^suspension/) s = $(k - 1); if ($k == "us") h = $(k - 1) }
+        ++n; sum += s; if (n == 1 || s < lo) lo = s; if (s > hi) hi = s; if (h > hold) hold = h
+    }
+    END {
+        if (!n) { printf "no reload applied (see %s)\n", "build/bench/scan/report.txt"; exit }
+        printf "reloads applied: %d of %d\nsuspensions per reload: %.1f on average (%d to %d)\n", n, want, sum / n, lo, hi
+        if (guest == 1) print "longest hold: not shown (the test guest emulates x86: its clock means nothing here)"
+        else printf "longest hold of a game thread: %d us (goal: a few microseconds; the scan runs at the highest priority)\n", hold
+    }'

@@ -92,6 +92,21 @@ void WriteChanged(const Fresh& f, uint32_t n)
             StoreByte(&pSoundType[i], f.type[i]);
 }
 
+// "reload N: thread scan: S suspensions, longest hold T us".
+void LogScan(int32_t iReload)
+{
+    const ScanFigures& sf = LastScanFigures();
+    LogLine l;
+    LogStart(l, "reload ");
+    LogAddInt(l, iReload);
+    LogAdd(l, ": thread scan: ");
+    LogAddInt(l, static_cast<int32_t>(sf.suspensions));
+    LogAdd(l, sf.suspensions == 1 ? " suspension, longest hold " : " suspensions, longest hold ");
+    LogAddInt(l, static_cast<int32_t>(sf.longestHoldUs));
+    LogAdd(l, " us");
+    LogWrite(l);
+}
+
 }  // namespace
 
 bool SoundTablesLive() { return pSoundType != nullptr && iSoundCount > 0; }
@@ -122,7 +137,7 @@ void AddSoundFault(LogLine& l, const SoundError& e, int32_t n)
     }
 }
 
-bool ReloadSoundFile(const char* cFile, int32_t iReload)
+ReloadOutcome ReloadSoundFile(const char* cFile, int32_t iReload, uint64_t* hash)
 {
     const uint32_t n = static_cast<uint32_t>(iSoundCount);
     LogLine l;
@@ -135,26 +150,31 @@ bool ReloadSoundFile(const char* cFile, int32_t iReload)
                static_cast<float*>(calloc(n, 3 * 4)), static_cast<uint8_t*>(calloc(n, 1))};
     if (!f.in || !f.type || !f.param || !f.fnum || !f.marked) {
         FreeFresh(f);
-        LogAdd(l, "weaponsound.txt: not enough memory to read it; nothing changed");
+        LogAdd(l, "weaponsound.txt: not enough memory to read it; nothing changed, trying again");
         LogWrite(l);
-        return true;
+        return kReloadDeferred;
     }
-    FILE* file = fopen(cFile, "r");
+    TableOpen why;
+    FILE* file = OpenTableFile(cFile, &why);
     if (!file) {
         FreeFresh(f);
-        LogAdd(l, "weaponsound.txt: cannot be opened; nothing changed");
-        LogWrite(l);
-        return true;
+        return kReloadBusy;
     }
     TextOpen(*f.in, file);
     const SoundError e = ReadSoundFileFrom(*f.in, iSoundCount, f.type, f.param, f.fnum);
+    *hash = TextHashToEnd(*f.in);
+    const bool failed = ferror(file) != 0;
     fclose(file);
+    if (failed) {
+        FreeFresh(f);
+        return kReloadBusy;  // a reading cut short says nothing of the file
+    }
     if (e.kind != kSoundOk) {
         FreeFresh(f);
         AddSoundFault(l, e, iSoundCount);
         LogAdd(l, "; nothing changed");
         LogWrite(l);
-        return true;
+        return kReloadDone;
     }
 
     const int32_t changed = SilenceChanged(f, n);
@@ -169,7 +189,8 @@ bool ReloadSoundFile(const char* cFile, int32_t iReload)
         LogAdd(l, "weaponsound.txt: a game thread stayed in the sound hook; nothing changed, "
                   "trying again");
         LogWrite(l);
-        return false;
+        LogScan(iReload);
+        return kReloadDeferred;
     }
     WriteChanged(f, n);
     FreeFresh(f);
@@ -179,5 +200,7 @@ bool ReloadSoundFile(const char* cFile, int32_t iReload)
     LogAddInt(l, changed);
     LogAdd(l, changed == 1 ? " entry changed" : " entries changed");
     LogWrite(l);
-    return true;
+    if (changed > 0)
+        LogScan(iReload);
+    return kReloadDone;
 }

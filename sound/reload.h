@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "core/log.h"
+#include "core/tablefile.h"
 #include "sound/soundfile.h"
 
 // Whether the sound tables exist (the ProxySound block ran): only then is the
@@ -18,10 +19,13 @@ bool SoundTablesLive();
 // then its numbers, so a changed row is written in three passes that never
 // let it see a type with numbers of another reading (see sound/reload.cpp).
 // Tables are neither moved nor freed and no host code is written. Writes one
-// log line "reload <iReload>: ..." with the outcome. Returns false when the
+// log line "reload <iReload>: ..." with the outcome, except when the file
+// cannot be opened or read (kReloadBusy), and after an applied reading a
+// second one with the figures of the thread scan. kReloadDeferred when the
 // rows could not be written because a thread stayed in SoundHook's code
-// meanwhile: nothing changed, and the reading is to be tried again.
-bool ReloadSoundFile(const char* cFile, int32_t iReload);
+// meanwhile: nothing changed, and the reading is to be tried again. *hash
+// receives the hash of the content read (kReloadDone).
+ReloadOutcome ReloadSoundFile(const char* cFile, int32_t iReload, uint64_t* hash);
 
 // Adds to l where and why a reading of "weaponsound.txt" of n entries
 // failed: "weaponsound.txt:LINE:COLUMN: ...".

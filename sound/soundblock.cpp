@@ -53,6 +53,7 @@ void InstallSoundBlock(InstallState& s)
     FILE* fSound = fopen("weaponsound.txt", "r");
     if (!fSound)
         FatalMessage("\"weaponsound.txt\" not found.");
+    NoteFullPath("weaponsound.txt", s.cSoundFile);
 
     PatchRow splice = row;
     splice.check = 0;  // checked above
@@ -68,6 +69,7 @@ void InstallSoundBlock(InstallState& s)
     LogSoundStep(e, s.iLimit);
     if (e.kind != kSoundOk)
         FatalMessage(SoundErrorText(e.kind));
+    s.iSoundHash = TextHashToEnd(s.in);
     fclose(fSound);
     iSoundCount = s.iLimit;
 }

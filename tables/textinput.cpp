@@ -10,6 +10,24 @@ void TextOpen(TextInput& in, FILE* f)
     in.ended = false;
     in.line = 1;
     in.column = 1;
+    in.hash = kTextHashStart;
+}
+
+uint64_t TextHash(uint64_t h, const void* bytes, size_t len)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < len; ++i) {
+        h ^= p[i];
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
+uint64_t TextHashToEnd(TextInput& in)
+{
+    while (TextFill(in)) {
+    }
+    return in.hash;
 }
 
 bool TextFill(TextInput& in)
@@ -23,6 +41,7 @@ bool TextFill(TextInput& in)
         in.drained = true;
     in.next = in.buf;
     in.end = in.buf + n;
+    in.hash = TextHash(in.hash, in.buf, n);
     return n > 0;
 }
 

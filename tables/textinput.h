@@ -38,6 +38,7 @@ struct TextInput {
     bool ended;                 // a read ran into the end of the file
     int32_t line;               // of the next byte, from 1
     int32_t column;             // of the next byte, from 1, in bytes
+    uint64_t hash;              // TextHash of every byte taken from the stream
     unsigned char buf[kTextChunk];
     char word[kTextWord];       // the readers' room for a text field
 };
@@ -48,6 +49,17 @@ void TextOpen(TextInput& in, FILE* f);
 
 // Takes the next chunk; false when the stream has nothing more.
 bool TextFill(TextInput& in);
+
+// A 64-bit hash (FNV-1a) of a stream's bytes as the reader gets them: the
+// content of a file, whatever its write time and size say. Start from
+// kTextHashStart; TextHash(TextHash(h, a), b) is the hash of a then b.
+constexpr uint64_t kTextHashStart = 0xCBF29CE484222325ull;
+uint64_t TextHash(uint64_t h, const void* bytes, size_t len);
+
+// Takes the rest of the stream without interpreting it and returns the hash
+// of every byte that the stream gave, from its start: the content of the file
+// that was read, also where the reading stopped early.
+uint64_t TextHashToEnd(TextInput& in);
 
 // The next byte (0 to 255) without taking it, or EOF at the end of the file,
 // which sets ended as a read would (a read and a put-back).

@@ -424,4 +424,195 @@ TEST(Reload, HooksInALoopSeeOnlyOldOrNewValues)
     (void)kType1Routine;
 }
 
+
+// ---------------------------------------------------- no edit is ever lost
+
+// "save HOW NAME TEXT" with the line breaks of text escaped.
+std::string Save(const std::string& how, const std::string& name, const std::string& text)
+{
+    return "save " + how + " " + Write(name, text).substr(6);
+}
+
+// kWeaponsA with weapon type 2's zoom 70.0 made 45.5: the same size.
+const char kWeaponsSameSize[] =
+    "1 0 0 0 1 1.0 Pistol\n"
+    "2 0 0 0 1 1.5 Shotgun\n"
+    "1 0 0 0 2 45.5 Rifle\n"
+    "4 1 0 3 1 1.0 Launcher\n";
+
+const std::string kWeaponsTaken = "weapons.txt: 4 records read, 2 records changed";
+const std::string kSoundsTaken = "weaponsound.txt: 4 entries read, 1 entry changed";
+const std::string kDeferred =
+    "weaponsound.txt: a game thread stayed in the sound hook; nothing changed, trying again";
+
+// Each way in which an edit reaches the files, and each thing that may stand
+// in a reload's way: the edit is read, without a further one, and the log
+// tells what happened. A row names what the probe after the action must see
+// (zoom of weapon type 2, sound routine of weapon type 3), lines the log must
+// hold (with their least count) and lines it must not.
+TEST(Reload, NoEditIsLost)
+{
+    struct Row {
+        const char* name;
+        std::string keys;    // more settings
+        std::string before;  // statements before the load
+        std::string action;  // after the load, before the probe
+        float zoom;
+        uint32_t sound;
+        std::vector<std::pair<std::string, int>> logged;
+        std::vector<std::string> notLogged;
+    };
+    const Row rows[] = {
+        {"nothing edited: no reading", "", "", "sleep 5000\n", 70.0f, kType6Routine, {},
+         {"reload 1:"}},
+        {"saved in place", "", "",
+         Save("place", "weapons.txt", kWeaponsB) + WaitFor(kWeaponsTaken), 45.5f, kType6Routine,
+         {{kWeaponsTaken, 1}}, {}},
+        {"saved by a rename over the file", "", "",
+         Save("rename", "weapons.txt", kWeaponsB) + WaitFor(kWeaponsTaken), 45.5f, kType6Routine,
+         {{kWeaponsTaken, 1}}, {}},
+        {"deleted, then made anew", "", "",
+         "delete weapons.txt\n" + WaitFor("reload: weapons.txt: not found; looking again") +
+             Save("place", "weapons.txt", kWeaponsB) + WaitFor(kWeaponsTaken),
+         45.5f, kType6Routine, {{"reload: weapons.txt: not found; looking again", 1}, {kWeaponsTaken, 1}},
+         {}},
+        {"saved through a handle that shares nothing, released 3 s later", "", "",
+         Save("held", "weapons.txt", kWeaponsB) +
+             WaitFor("reload: weapons.txt: in use; looking again") + "sleep 3000\nrelease\n" +
+             WaitFor(kWeaponsTaken),
+         45.5f, kType6Routine, {{"reload: weapons.txt: in use; looking again", 1}, {kWeaponsTaken, 1}},
+         {"cannot be opened"}},
+        {"a folder without change notification: a look once a second", "", "failnotify first",
+         Save("place", "weapons.txt", kWeaponsB) + WaitFor(kWeaponsTaken), 45.5f, kType6Routine,
+         {{"reload: the folder gives no change notification; looking once a second", 1},
+          {kWeaponsTaken, 1}},
+         {}},
+        {"a notification that cannot be renewed: logged once, then a look once a second", "",
+         "failnotify next",
+         Save("place", "weapons.txt", kWeaponsSameSize) +
+             WaitFor("weapons.txt: 4 records read, 1 record changed") +
+             Save("place", "weapons.txt", kWeaponsB) +
+             WaitFor("weapons.txt: 4 records read, 1 record changed", 2),
+         45.5f, kType6Routine,
+         {{"reload: the folder's change notification cannot be renewed; looking once a second "
+           "from now on",
+           1}},
+         {}},
+        {"saved with its write time set back, the size the same", "", "",
+         Save("keeptime", "weapons.txt", kWeaponsSameSize) +
+             WaitFor("weapons.txt: 4 records read, 1 record changed"),
+         45.5f, kType6Routine, {{"weapons.txt: 4 records read, 1 record changed", 1}}, {}},
+        {"saved while a question of the start is open", "\r\nWeaponData=82",
+         "poke 0x729104 0x90\nanswer yes\nonprompt " + Save("place", "weapons.txt", kWeaponsB),
+         WaitFor(kWeaponsTaken), 45.5f, kType6Routine,
+         {{"write 0x0097A6B4: applied without a check", 1}, {kWeaponsTaken, 1}}, {}},
+        {"a thread in the sound hook past the time allowed, then gone", "", "",
+         "park\n" + Save("place", "weaponsound.txt", kSoundsB) + WaitFor(kDeferred) +
+             "unpark\n" + WaitFor(kSoundsTaken),
+         70.0f, kType4Routine, {{kDeferred, 1}, {kSoundsTaken, 1}}, {}},
+        {"a thread that cannot be suspended, then can", "", "",
+         "failsuspend on\n" + Save("place", "weaponsound.txt", kSoundsB) + WaitFor(kDeferred) +
+             "failsuspend off\n" + WaitFor(kSoundsTaken),
+         70.0f, kType4Routine, {{kDeferred, 1}, {kSoundsTaken, 1}}, {}},
+    };
+    for (const Row& row : rows) {
+        Scenario sc = LiveScenario("WriteLog=1\r\nReloadTables=1" + row.keys);
+        sc.before = row.before;
+        sc.after = row.action + Probe();
+        Report r = RunHost(sc);
+        const std::string log = LogOf(r);
+        ASSERT_TRUE(r.loadReturned) << row.name << "\n" << r.raw;
+        EXPECT_FALSE(Has(r.raw, "waitlog: timeout")) << row.name << "\n" << r.raw << log;
+        const Seen seen = SeenAt(r, 0);
+        EXPECT_EQ(F(row.zoom), seen.zoom) << row.name << "\n" << log;
+        EXPECT_EQ(row.sound, seen.soundRoutine) << row.name << "\n" << log;
+        for (const auto& [line, count] : row.logged) {
+            size_t n = 0;
+            for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+                ++n;
+            EXPECT_GE(n, static_cast<size_t>(count)) << row.name << ": " << line << "\n" << log;
+        }
+        for (const std::string& line : row.notLogged)
+            EXPECT_FALSE(Has(log, line)) << row.name << ": " << line << "\n" << log;
+        // "in use" and "not found" are written once for each stretch, and a
+        // notification given up once.
+        for (const char* once : {"in use; looking again", "not found; looking again",
+                                 "change notification"}) {
+            const size_t at = log.find(once);
+            if (at != std::string::npos)
+                EXPECT_EQ(std::string::npos, log.find(once, at + 1)) << row.name << "\n" << log;
+        }
+    }
+}
+
+// -------------------------------------------------------- the log, hardened
+
+// Every group, the weapon info rows among them, is logged without fault;
+// the row written without a check reads as such.
+TEST(StartLog, EveryGroupWithWeaponData)
+{
+    Scenario sc;
+    sc.ini = Ini("WriteLog=1\r\nWeaponModel=100\r\nWeaponID=60\r\nProxyFireType=1\r\n"
+                 "ProxyProjectType=1\r\nProxyPhysicType=1\r\nProxyExplodeType=1\r\n"
+                 "ProxyCrosshair=1\r\nProxyAimingZoom=1\r\nWeaponData=82");
+    sc.weapons = sim::PlainWeapons(60);
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    const std::string log = LogOf(r);
+    for (const char* line :
+         {"\r\ngroup WeaponData - Adjust Place: applied (3 rows)\r\n",
+          "\r\ngroup WeaponData - Initialize: applied (45 rows)\r\n",
+          "\r\nwrite 0x0097A6B4: applied without a check\r\n",
+          "\r\ngroup WeaponData - Loop: applied (2 rows)\r\nsetting ReloadTables=0 (off)\r\n"
+          "start: done\r\n"})
+        EXPECT_TRUE(Has(log, line)) << line << "\n" << log;
+}
+
+// A log that another instance of the game is writing is left alone: this
+// instance writes none and does everything else as it would.
+TEST(StartLog, ASecondInstanceLeavesTheFirstOnesLogAlone)
+{
+    Scenario sc = LiveScenario();
+    sc.before = "save held tarquell.log first instance";
+    sc.after = "release\n" + Probe();
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    EXPECT_TRUE(r.boxes.empty()) << r.raw;
+    EXPECT_EQ("first instance", LogOf(r));
+    ExpectSeenA(SeenAt(r, 0), "without a log");
+}
+
+// A line longer than the log's line ends in a mark that says so.
+TEST(StartLog, AnOverlongLineIsMarked)
+{
+    Scenario sc = LiveScenario();
+    sc.dataDir = std::string(180, 'd');
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    bool marked = false;
+    for (const std::string& line : Lines(LogOf(r))) {
+        if (line.rfind("reload: watching ", 0) != 0)
+            continue;
+        EXPECT_EQ(239u, line.size()) << line;
+        EXPECT_EQ(" [...]", line.substr(line.size() - 6)) << line;
+        marked = true;
+    }
+    EXPECT_TRUE(marked) << LogOf(r);
+}
+
+// Once the plug-in has written host code, a FreeLibrary by the host does not
+// unmap it: the hooks keep running, with or without the watcher.
+TEST(Pinned, HooksRunAfterTheHostLetsTheModuleGo)
+{
+    for (const char* keys : {"", "ReloadTables=1"}) {
+        Scenario sc = LiveScenario(keys);
+        sc.after = "unload\n" + Probe();
+        Report r = RunHost(sc);
+        ASSERT_TRUE(r.loadReturned) << r.raw;
+        for (const sim::Run& run : r.runs)
+            EXPECT_FALSE(run.fault) << keys << "\n" << r.raw;
+        ExpectSeenA(SeenAt(r, 0), keys);
+    }
+}
+
 }  // namespace

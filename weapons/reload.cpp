@@ -109,7 +109,7 @@ void AddWeaponListFault(LogLine& l, const WeaponListResult& r, int32_t n)
     }
 }
 
-void ReloadWeaponList(const char* cFile, char** ppName, int32_t iReload)
+ReloadOutcome ReloadWeaponList(const char* cFile, char** ppName, int32_t iReload, uint64_t* hash)
 {
     const uint32_t n = iWeaponTypes;
     LogLine l;
@@ -122,29 +122,36 @@ void ReloadWeaponList(const char* cFile, char** ppName, int32_t iReload)
                static_cast<char**>(calloc(n, sizeof(char*)))};
     if (!f.in || !f.types || !f.zoom || !f.names) {
         FreeFresh(f, n);
-        LogAdd(l, "weapons.txt: not enough memory to read it; nothing changed");
+        LogAdd(l, "weapons.txt: not enough memory to read it; nothing changed, trying again");
         LogWrite(l);
-        return;
+        return kReloadDeferred;
     }
-    FILE* file = fopen(cFile, "r");
+    TableOpen why;
+    FILE* file = OpenTableFile(cFile, &why);
     if (!file) {
         FreeFresh(f, n);
-        LogAdd(l, "weapons.txt: cannot be opened; nothing changed");
-        LogWrite(l);
-        return;
+        return kReloadBusy;
     }
     TextOpen(*f.in, file);
     const WeaponTables t = {f.types,         f.types + n,     f.types + 2 * n,
                             f.types + 3 * n, f.types + 4 * n, reinterpret_cast<float*>(f.zoom),
                             f.names};
     const WeaponListResult r = ReadWeaponListFrom(*f.in, static_cast<int32_t>(n), t);
+    *hash = TextHashToEnd(*f.in);
+    const bool failed = ferror(file) != 0;
     fclose(file);
+    if (failed) {
+        FreeFresh(f, n);
+        return kReloadBusy;  // a reading cut short says nothing of the file
+    }
     if (r.status != kListRead) {
         FreeFresh(f, n);
         AddWeaponListFault(l, r, static_cast<int32_t>(n));
-        LogAdd(l, "; nothing changed");
+        // Memory may be had later; a broken file waits for its next edit.
+        const bool again = r.status == kListNoMemory;
+        LogAdd(l, again ? "; nothing changed, trying again" : "; nothing changed");
         LogWrite(l);
-        return;
+        return again ? kReloadDeferred : kReloadDone;
     }
 
     const int32_t changed = CopyLive(f, ppName, n);
@@ -155,4 +162,5 @@ void ReloadWeaponList(const char* cFile, char** ppName, int32_t iReload)
     LogAddInt(l, changed);
     LogAdd(l, changed == 1 ? " record changed" : " records changed");
     LogWrite(l);
+    return kReloadDone;
 }

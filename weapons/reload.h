@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "core/log.h"
+#include "core/tablefile.h"
 #include "weapons/weaponlist.h"
 
 // Reads the weapon list file cFile (a full path) completely into fresh
@@ -14,8 +15,10 @@
 // live value as it was. ppName is the live name table: a name that changed
 // gets a new string, and the old one is kept, never freed (the host may hold
 // it). Tables are neither moved nor freed and no host code is written. Writes
-// one log line "reload <iReload>: ..." with the outcome.
-void ReloadWeaponList(const char* cFile, char** ppName, int32_t iReload);
+// one log line "reload <iReload>: ..." with the outcome, except when the file
+// cannot be opened or read (kReloadBusy). *hash receives the hash of the
+// content read (kReloadDone).
+ReloadOutcome ReloadWeaponList(const char* cFile, char** ppName, int32_t iReload, uint64_t* hash);
 
 // Adds to l where and why a reading of "weapons.txt" of n records failed:
 // "weapons.txt:LINE:COLUMN: ...".

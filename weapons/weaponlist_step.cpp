@@ -50,6 +50,7 @@ void ReadWeaponListStep(InstallState& s)
     case kListNoMemory:
         FatalMessage("Not enough memory for the weapon names.");
     }
+    s.iWeaponsHash = TextHashToEnd(s.in);
     fclose(s.fWeapons);
     s.fWeapons = nullptr;
 }

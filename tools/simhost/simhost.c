@@ -20,6 +20,23 @@
  *   recheck                  count host bytes that differ from just after the load
  *   write NAME TEXT          rewrite the file NAME (current directory) in place with
  *                            TEXT, the rest of the line (\n \t \\ escapes)
+ *   save HOW NAME TEXT       save TEXT as NAME the way an editor may: HOW is
+ *                              place     in place (as write)
+ *                              rename    into NAME.new, then renamed over NAME
+ *                              keeptime  in place, then its last-write time set
+ *                                        back to what it was before
+ *                              held      through a handle that shares nothing and
+ *                                        stays open until release
+ *   release                  close the handles of "save held"
+ *   delete NAME              delete the file NAME
+ *   onprompt STATEMENT       run STATEMENT when the next Yes/No message box comes
+ *                            up, before it is answered
+ *   failsuspend on|off       SuspendThread fails (access denied) for every caller
+ *   failnotify first|next    FindFirstChangeNotificationA gives no handle, or
+ *                            FindNextChangeNotification cannot renew one
+ *   park                     a thread that stands, suspended, at the first
+ *                            instruction of the hook that the sound splice leads to
+ *   unpark                   end that thread
  *   sleep MS                 wait MS milliseconds
  *   waitlog MS COUNT TEXT    wait up to MS milliseconds until tarquell.log beside
  *                            this program holds TEXT (the rest of the line) COUNT
@@ -45,6 +62,8 @@
  *     call ADDR ecx=.. ret=.. args=[...]
  *   recheck: N bytes differ since the load
  *   waitlog: found|timeout "TEXT"
+ *   save: HOW NAME N bytes | delete: NAME | release: N handles
+ *   failsuspend: on|off | failnotify: first|next | park: at ADDR | unpark: done
  *   threads: N
  *   stress: passes=N
  *   stress zoom: 0x........ count=N
@@ -122,10 +141,21 @@ static void print_escaped(const char* s)
     }
 }
 
+static void statement(char* line);
+static char g_onPrompt[4096];
+
 static int WINAPI FakeMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
 {
     int answer = IDOK;
     const char* name = "ok";
+    if ((style & 0xF) == MB_YESNO && g_onPrompt[0]) {
+        /* Something the player does while the question is open. */
+        char line[sizeof g_onPrompt];
+        strcpy(line, g_onPrompt);
+        g_onPrompt[0] = 0;
+        out("onprompt: ");
+        statement(line);
+    }
     if ((style & 0xF) == MB_YESNO) {
         int yes = g_answerNext < g_answerCount ? g_answers[g_answerNext++] : 1;
         answer = yes ? IDYES : IDNO;
@@ -164,6 +194,47 @@ static void splice(void* at, void* to)
     memcpy(at, jmp, 5);
     VirtualProtect(at, 5, old, &old);
     FlushInstructionCache(GetCurrentProcess(), at, 5);
+}
+
+static volatile LONG g_failSuspend;
+typedef LONG(WINAPI* NtSuspendThreadFn)(HANDLE, PULONG);
+static NtSuspendThreadFn g_ntSuspend;
+
+static DWORD WINAPI FakeSuspendThread(HANDLE thread)
+{
+    ULONG previous = 0;
+    if (g_failSuspend || !g_ntSuspend || g_ntSuspend(thread, &previous) < 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return (DWORD)-1;
+    }
+    return previous;
+}
+
+
+/* The folder's change notification, refused or not renewed. */
+static HANDLE WINAPI FakeFindFirstChangeNotificationA(LPCSTR path, BOOL subtree, DWORD filter)
+{
+    (void)path; (void)subtree; (void)filter;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return INVALID_HANDLE_VALUE;
+}
+
+static BOOL WINAPI FakeFindNextChangeNotification(HANDLE h)
+{
+    (void)h;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+/* SuspendThread is taken over only by a script that asks for it. */
+static void intercept_suspend(void)
+{
+    static int done;
+    if (done) return;
+    done = 1;
+    g_ntSuspend = (NtSuspendThreadFn)(void*)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtSuspendThread");
+    splice((void*)GetProcAddress(GetModuleHandleA("kernel32.dll"), "SuspendThread"),
+           (void*)FakeSuspendThread);
 }
 
 static void intercept(void)
@@ -471,6 +542,124 @@ static void write_file(char* args)
     out("write: %s %u bytes\n", name, (unsigned)strlen(text));
 }
 
+#define MAX_HELD 8
+static HANDLE g_held[MAX_HELD];
+static unsigned g_heldCount;
+
+static void put_all(HANDLE h, const char* text)
+{
+    DWORD done = 0;
+    if (!WriteFile(h, text, (DWORD)strlen(text), &done, NULL) || done != strlen(text))
+        die("save: cannot write");
+}
+
+/* save HOW NAME TEXT */
+static void save_file(char* args)
+{
+    char how[16], name[MAX_PATH], temp[MAX_PATH + 8];
+    char* text;
+    HANDLE h;
+    FILETIME written;
+    int n;
+    if (sscanf(args, "%15s %259s%n", how, name, &n) != 2) die("save HOW NAME TEXT");
+    text = rest_of_line(args + n);
+    unescape(text);
+    if (!strcmp(how, "place")) {
+        h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (h == INVALID_HANDLE_VALUE) die("save place: cannot open the file");
+        put_all(h, text);
+        CloseHandle(h);
+    } else if (!strcmp(how, "rename")) {
+        snprintf(temp, sizeof temp, "%s.new", name);
+        h = CreateFileA(temp, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (h == INVALID_HANDLE_VALUE) die("save rename: cannot make the new file");
+        put_all(h, text);
+        CloseHandle(h);
+        {
+            /* As editors do: a rename over a file that another program has
+             * open this moment fails, and is tried again. */
+            int tries = 0;
+            while (!MoveFileExA(temp, name, MOVEFILE_REPLACE_EXISTING))
+                if (++tries == 100) die("save rename: cannot rename");
+                else Sleep(20);
+        }
+    } else if (!strcmp(how, "keeptime")) {
+        h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (h == INVALID_HANDLE_VALUE || !GetFileTime(h, NULL, NULL, &written))
+            die("save keeptime: cannot open the file");
+        put_all(h, text);
+        SetEndOfFile(h);
+        if (!SetFileTime(h, NULL, NULL, &written)) die("save keeptime: cannot set the time back");
+        CloseHandle(h);
+    } else if (!strcmp(how, "held")) {
+        int tries = 0;
+        if (g_heldCount == MAX_HELD) die("save held: too many");
+        /* The plug-in's watcher may be reading the file this moment. */
+        while ((h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, NULL)) == INVALID_HANDLE_VALUE &&
+               ++tries < 100)
+            Sleep(20);
+        if (h == INVALID_HANDLE_VALUE) die("save held: cannot open the file");
+        put_all(h, text);
+        SetEndOfFile(h);
+        g_held[g_heldCount++] = h;
+    } else {
+        die("save: HOW is place, rename, keeptime or held");
+    }
+    out("save: %s %s %u bytes\n", how, name, (unsigned)strlen(text));
+}
+
+static void release_held(void)
+{
+    unsigned i, n = g_heldCount;
+    for (i = 0; i < g_heldCount; ++i) CloseHandle(g_held[i]);
+    g_heldCount = 0;
+    out("release: %u handles\n", n);
+}
+
+/* ---- a thread parked in the sound hook ---- */
+
+static HANDLE g_parked;
+
+static DWORD WINAPI never_runs(LPVOID arg)
+{
+    (void)arg;
+    return 0;
+}
+
+static void park(void)
+{
+    CONTEXT c;
+    DWORD disp, hook;
+    if (g_parked) die("park: a thread is parked already");
+    if (*H(0x504F93) != 0xE9) die("park: the sound splice is not written");
+    memcpy(&disp, H(0x504F94), 4);
+    hook = 0x504F93 + 5 + disp;
+    g_parked = CreateThread(NULL, 0, never_runs, NULL, CREATE_SUSPENDED, NULL);
+    if (!g_parked) die("park: cannot make the thread");
+    memset(&c, 0, sizeof c);
+    c.ContextFlags = CONTEXT_CONTROL;
+    if (!GetThreadContext(g_parked, &c)) die("park: cannot read the thread");
+    c.Eip = hook;
+    if (!SetThreadContext(g_parked, &c)) die("park: cannot move the thread");
+    memset(&c, 0, sizeof c);
+    c.ContextFlags = CONTEXT_CONTROL;
+    if (!GetThreadContext(g_parked, &c) || c.Eip != hook) die("park: the thread did not move");
+    out("park: at 0x%08X\n", (unsigned)hook);
+}
+
+static void unpark(void)
+{
+    if (!g_parked) die("unpark without park");
+    TerminateThread(g_parked, 0);
+    WaitForSingleObject(g_parked, INFINITE);
+    CloseHandle(g_parked);
+    g_parked = NULL;
+    out("unpark: done\n");
+}
+
 static unsigned log_holds(const char* text)
 {
     static char* buf; /* not static storage: the image must end below the host range */
@@ -725,6 +914,40 @@ static void statement(char* line)
         out("recheck: %u bytes differ since the load\n", n);
     } else if (!strcmp(verb, "write")) {
         write_file(args);
+    } else if (!strcmp(verb, "save")) {
+        save_file(args);
+    } else if (!strcmp(verb, "release")) {
+        release_held();
+    } else if (!strcmp(verb, "delete")) {
+        char name[MAX_PATH];
+        if (sscanf(args, "%259s", name) != 1) die("delete NAME");
+        if (!DeleteFileA(name)) die("delete: cannot delete the file");
+        out("delete: %s\n", name);
+    } else if (!strcmp(verb, "onprompt")) {
+        char* rest = rest_of_line(args);
+        if (strlen(rest) >= sizeof g_onPrompt) die("onprompt: too long");
+        strcpy(g_onPrompt, rest);
+    } else if (!strcmp(verb, "failsuspend")) {
+        char w[8];
+        if (sscanf(args, "%7s", w) != 1) die("failsuspend on|off");
+        intercept_suspend();
+        InterlockedExchange(&g_failSuspend, !strcmp(w, "on"));
+        out("failsuspend: %s\n", g_failSuspend ? "on" : "off");
+    } else if (!strcmp(verb, "failnotify")) {
+        char w[8];
+        HMODULE k = GetModuleHandleA("kernel32.dll");
+        if (sscanf(args, "%7s", w) != 1) die("failnotify first|next");
+        if (!strcmp(w, "first"))
+            splice((void*)GetProcAddress(k, "FindFirstChangeNotificationA"),
+                   (void*)FakeFindFirstChangeNotificationA);
+        else
+            splice((void*)GetProcAddress(k, "FindNextChangeNotification"),
+                   (void*)FakeFindNextChangeNotification);
+        out("failnotify: %s\n", w);
+    } else if (!strcmp(verb, "park")) {
+        park();
+    } else if (!strcmp(verb, "unpark")) {
+        unpark();
     } else if (!strcmp(verb, "sleep")) {
         char w[32];
         if (sscanf(args, "%31s", w) != 1) die("sleep MS");
