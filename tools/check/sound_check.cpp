@@ -51,7 +51,8 @@ struct Cause {
     int32_t entry = 0;
     std::string kind;  // folds alike causes into one warning
     std::string text;
-    std::vector<std::string> notes, helps;
+    std::vector<Note> notes;
+    std::vector<std::string> helps;
 };
 
 Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& text,

@@ -90,7 +90,8 @@ struct Cause {
     int field = 0;
     std::string kind;  // folds alike causes into one warning
     std::string text;
-    std::vector<std::string> notes, helps;
+    std::vector<Note> notes;
+    std::vector<std::string> helps;
 };
 
 // Where the fields of the record that starts at start begin and where the
@@ -538,6 +539,14 @@ bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out
     WarnValues(tf, l, t.rows, s, out);
     *rows = t.rows;
     return r.status == kListRead;
+}
+
+int32_t CountWeaponRecords(const std::string& folder)
+{
+    const TextFile tf = LoadText(folder, kFile);
+    if (!tf.found())
+        return -1;
+    return static_cast<int32_t>(ReadLayout(tf.path, tf).startAt.size());
 }
 
 void PrintWeaponTable(const WeaponRows& r)
