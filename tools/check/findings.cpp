@@ -9,7 +9,7 @@
 void AddFinding(Findings& out, const Finding& f)
 {
     out.list.push_back(f);
-    out.list.back().order = static_cast<int>(out.list.size());
+    out.list.back().order = ++out.met;
 }
 
 Finding* Tagged(Findings& out, const char* tag)
@@ -18,6 +18,31 @@ Finding* Tagged(Findings& out, const char* tag)
         if (f.tag == tag)
             return &f;
     return nullptr;
+}
+
+void FoldInto(Finding& cause, const Finding& f)
+{
+    if (f.severity == kError && cause.severity != kError) {
+        cause.severity = kError;
+        cause.message = f.message;
+        // The game meets it where the breakage stands.
+        cause.order = f.order ? f.order : cause.order;
+    }
+    std::string text = f.text;
+    if (f.severity == kError)
+        text = "the plug-in then stops here: " + text;
+    cause.notes.push_back(Note(text, f.file, f.line, f.column));
+}
+
+void AddOrFold(Findings& out, const Finding& f, const char* tag)
+{
+    if (Finding* cause = Tagged(out, tag)) {
+        Finding g = f;
+        g.order = ++out.met;
+        FoldInto(*cause, g);
+        return;
+    }
+    AddFinding(out, f);
 }
 
 void SortFindings(Findings& out)

@@ -51,13 +51,21 @@ struct Finding {
 struct Findings {
     std::string folder;  // as given on the command line; empty: the current one
     std::vector<Finding> list;
-    int errors = 0, warnings = 0;  // counted by CountFindings
+    int errors = 0, warnings = 0;  // counted by SortFindings
+    int met = 0;                   // findings added or folded so far
 };
 
 void AddFinding(Findings& out, const Finding& f);
 
 // The finding tagged tag (see Finding::tag), or null.
 Finding* Tagged(Findings& out, const char* tag);
+
+// Folds f, a breakage that cause leads to, into cause: a note at f's place
+// with f's text; an error makes cause an error with f's message.
+void FoldInto(Finding& cause, const Finding& f);
+
+// Adds f, or folds it into the finding tagged tag when there is one.
+void AddOrFold(Findings& out, const Finding& f, const char* tag);
 
 // Counts errors and warnings, and sorts the list by file, line and column
 // (a file as a whole before its lines; findings of no file first).
