@@ -9,11 +9,6 @@
 
 #include <string>
 
-#ifdef _WIN32
-#include <conio.h>
-#include <windows.h>
-#endif
-
 #include "core/guards.h"
 #include "tools/check/findings.h"
 #include "tools/check/host_check.h"
@@ -22,6 +17,12 @@
 #include "tools/check/settings_check.h"
 #include "tools/check/sound_check.h"
 #include "tools/check/weapons_check.h"
+
+#ifdef _WIN32
+#include <conio.h>
+#include <windows.h>
+#undef near  // of the headers' 16-bit past; a field name here
+#endif
 
 namespace {
 

@@ -305,7 +305,10 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
             AddFinding(out, g);
             return;
         }
-        if (fields && e.line > digitLine) {
+        // Only an entry that starts on a line of its own: one that starts where
+        // the entry before it spilled over is a shift of that entry's.
+        const bool ownLine = e.entry == 0 || LineOf(tf, prevEnd) < digitLine;
+        if (fields && ownLine && e.line > digitLine) {
             // A number too few: the entry reads on into the next line.
             size_t lineEnd = tf.text.find('\n', d);
             if (lineEnd == std::string::npos)
