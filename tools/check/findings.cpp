@@ -2,15 +2,68 @@
 
 #include <stdio.h>
 
+#include <algorithm>
+
 #include "tools/check/textfile.h"
 
 void AddFinding(Findings& out, const Finding& f)
 {
     out.list.push_back(f);
+    out.list.back().order = ++out.met;
+}
+
+Finding* Tagged(Findings& out, const char* tag)
+{
+    for (Finding& f : out.list)
+        if (f.tag == tag)
+            return &f;
+    return nullptr;
+}
+
+void FoldInto(Finding& cause, const Finding& f)
+{
+    if (f.severity == kError && cause.severity != kError) {
+        cause.severity = kError;
+        cause.message = f.message;
+        // The game meets it where the breakage stands.
+        cause.order = f.order ? f.order : cause.order;
+    }
+    std::string text = f.text;
     if (f.severity == kError)
-        ++out.errors;
-    else if (f.severity == kWarning)
-        ++out.warnings;
+        text = "the plug-in then stops here: " + text;
+    cause.notes.push_back(Note(text, f.file, f.line, f.column));
+}
+
+void AddOrFold(Findings& out, const Finding& f, const char* tag)
+{
+    if (Finding* cause = Tagged(out, tag)) {
+        Finding g = f;
+        g.order = ++out.met;
+        FoldInto(*cause, g);
+        return;
+    }
+    AddFinding(out, f);
+}
+
+void SortFindings(Findings& out)
+{
+    out.errors = out.warnings = 0;
+    for (const Finding& f : out.list) {
+        out.errors += f.severity == kError;
+        out.warnings += f.severity == kWarning;
+    }
+    std::stable_sort(out.list.begin(), out.list.end(), [](const Finding& a, const Finding& b) {
+        if (a.file != b.file)
+            return a.file < b.file;
+        if (a.line != b.line)
+            return a.line < b.line;
+        return a.column < b.column;
+    });
+}
+
+std::string PlaceOfFile(const Findings& in, const std::string& file)
+{
+    return in.folder.empty() ? file : InFolder(in.folder, file.c_str());
 }
 
 Finding NewFinding(Severity severity, const char* file, const std::string& text)
@@ -24,35 +77,41 @@ Finding NewFinding(Severity severity, const char* file, const std::string& text)
 
 const Finding* FirstError(const Findings& in)
 {
+    const Finding* first = nullptr;
     for (const Finding& f : in.list)
-        if (f.severity == kError)
-            return &f;
-    return nullptr;
+        if (f.severity == kError && (!first || f.order < first->order))
+            first = &f;
+    return first;
 }
 
-void PrintFindings(const Findings& in)
+void PrintFindings(const Findings& in, FILE* out)
 {
     const Finding* first = FirstError(in);
     for (const Finding& f : in.list) {
         std::string place = "tarquell-check";
         if (!f.file.empty()) {
-            place = in.folder.empty() ? f.file : InFolder(in.folder, f.file.c_str());
+            place = PlaceOfFile(in, f.file);
             if (f.line > 0)
                 place += ":" + std::to_string(f.line) + ":" + std::to_string(f.column);
         }
         const char* kind = f.severity == kError ? "error" : f.severity == kWarning ? "warning" : "note";
-        printf("%s: %s: %s\n", place.c_str(), kind, f.text.c_str());
-        printf("%s", f.excerpt.c_str());
+        fprintf(out, "%s: %s: %s\n", place.c_str(), kind, f.text.c_str());
+        fprintf(out, "%s", f.excerpt.c_str());
         if (!f.message.empty())
-            printf("note: %s: %s\n",
-                   &f == first ? "the game shows this message and closes"
-                               : "with the errors before it mended, the game shows this message",
-                   f.message.c_str());
-        for (const std::string& n : f.notes)
-            printf("note: %s\n", n.c_str());
+            fprintf(out, "note: %s: %s\n",
+                    &f == first ? "the game shows this message and closes"
+                                : "with the errors that the game meets before it mended, it shows this message",
+                    f.message.c_str());
+        for (const Note& n : f.notes) {
+            if (n.file.empty())
+                fprintf(out, "note: %s\n", n.text.c_str());
+            else
+                fprintf(out, "%s:%d:%d: note: %s\n", PlaceOfFile(in, n.file).c_str(), n.line,
+                        n.column, n.text.c_str());
+        }
         for (const std::string& h : f.helps)
-            printf("help: %s\n", h.c_str());
-        printf("\n");
+            fprintf(out, "help: %s\n", h.c_str());
+        fprintf(out, "\n");
     }
 }
 

@@ -1,13 +1,17 @@
-// What the check finds, in the order in which the plug-in meets it, printed
-// the way compilers print theirs, so that an editor can jump to each place:
+// What the check finds, sorted by file, line and column, printed the way
+// compilers print theirs, so that an editor can jump to each place:
 //
 //   FOLDER/weapons.txt:5:11: error: what is wrong, specifically
 //        5 | 1 0 0 0 1 1,5 Carbine
 //          |           ^~~
 //   note: the game shows "..." and closes
 //   note: the likely cause
+//   FOLDER/weapons.txt:7:1: note: where a later breakage that it leads to stands
 //   help: what to change
 #pragma once
+
+#include <stdint.h>
+#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -18,6 +22,18 @@
 // UTF-16 with a byte order mark, which the settings reader reads as such).
 enum Severity { kError, kWarning, kNote };
 
+// A note, placed when it tells of another place (a breakage that the
+// finding's cause leads to).
+struct Note {
+    std::string text;
+    std::string file;          // empty: no place
+    int line = 0, column = 0;  // from 1
+    Note() = default;
+    Note(const std::string& t) : text(t) {}
+    Note(const char* t) : text(t) {}
+    Note(const std::string& t, const std::string& f, int l, int c) : text(t), file(f), line(l), column(c) {}
+};
+
 struct Finding {
     Severity severity = kWarning;
     std::string file;              // "weapons.txt"; empty: no file
@@ -25,30 +41,52 @@ struct Finding {
     std::string text;              // what is wrong, on the first line
     std::string message;           // an error: the plug-in's own message, exactly
     std::string excerpt;           // the source line with the place underlined
-    std::vector<std::string> notes;  // what follows from it, the likely cause
+    std::vector<Note> notes;         // what follows from it, the likely cause
     std::vector<std::string> helps;  // what to change
+    int order = 0;     // when the plug-in meets it: set by AddFinding
+    std::string tag;   // names a cause that later findings fold into; empty: none
+    int32_t meant = 0; // a tagged cause: the value that was probably meant (0: unknown)
 };
 
 struct Findings {
     std::string folder;  // as given on the command line; empty: the current one
     std::vector<Finding> list;
-    int errors = 0, warnings = 0;
+    int errors = 0, warnings = 0;  // counted by SortFindings
+    int met = 0;                   // findings added or folded so far
 };
 
 void AddFinding(Findings& out, const Finding& f);
 
+// The finding tagged tag (see Finding::tag), or null.
+Finding* Tagged(Findings& out, const char* tag);
+
+// Folds f, a breakage that cause leads to, into cause: a note at f's place
+// with f's text; an error makes cause an error with f's message.
+void FoldInto(Finding& cause, const Finding& f);
+
+// Adds f, or folds it into the finding tagged tag when there is one.
+void AddOrFold(Findings& out, const Finding& f, const char* tag);
+
+// Counts errors and warnings, and sorts the list by file, line and column
+// (a file as a whole before its lines; findings of no file first).
+void SortFindings(Findings& out);
+
 // A finding with its severity, file and text and no place yet.
 Finding NewFinding(Severity severity, const char* file, const std::string& text);
 
-// Prints every finding; the first error is the one that the game shows.
-void PrintFindings(const Findings& in);
+// Prints every finding to f; the first error that the plug-in meets is the
+// one that the game shows.
+void PrintFindings(const Findings& in, FILE* f);
+
+// The place of a file of the folder as printed: "FOLDER/weapons.txt".
+std::string PlaceOfFile(const Findings& in, const std::string& file);
 
 // The note of a finding that stands for others of its kind: "the same in
 // record 3", "the same in records 3, 5, ... and 4 more" (nine named at most);
 // one and many name the thing ("record", "records").
 std::string SameIn(const char* one, const char* many, const std::vector<int32_t>& ids);
 
-// The first error, or null.
+// The first error that the plug-in meets, or null.
 const Finding* FirstError(const Findings& in);
 
 // The error for a data file that the plug-in cannot open (missing, a folder,

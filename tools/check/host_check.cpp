@@ -279,6 +279,13 @@ HostReport CheckHost(const std::string& path, const Settings& s)
             r.text += "                   " + why + "\n";
         }
     }
+    for (const Row& row : rows) {
+        bool seen = false;
+        for (const Guard* g : r.asked)
+            seen = seen || strcmp(g->label, row.g->label) == 0;
+        if (row.state == kPrompts && !seen)
+            r.asked.push_back(row.g);
+    }
     if (r.prompts > 0) {
         r.text += "At start-up the game asks, in this order (Yes leaves that row out, No closes "
                   "the game):\n";
@@ -300,4 +307,21 @@ std::string HostVerdict(const HostReport& r)
         return "the supported build";
     return "a different build: " + std::to_string(r.differ) + " of " + std::to_string(r.checks) +
            " checks differ";
+}
+
+std::string PromptHelp(const Settings& s, const Guard& g)
+{
+    const std::string build = "use the game build that the plug-in supports";
+    if (!g.key)
+        return "every start checks this place, whatever the settings: " + build;
+    const std::string key = g.key;
+    const std::string cost = "the game then goes without all that " + key + " switches on";
+    if (key == "WeaponID")
+        return "remove WeaponID from tarquell.ini (" + cost + ", and weapons.txt must hold 47 "
+               "records), or " + build;
+    if (key == "WeaponModel" || key == "WeaponData")
+        return "remove " + key + " from tarquell.ini (" + cost + " and keeps its own table), or " +
+               build;
+    (void)s;
+    return "set " + key + "=0 in tarquell.ini (" + cost + "), or " + build;
 }

@@ -7,8 +7,11 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/check/settings_check.h"
+
+struct Guard;
 
 struct HostReport {
     std::string unreadable;  // not empty: the file cannot be read, and why
@@ -17,6 +20,7 @@ struct HostReport {
     int checks = 0;       // guarded rows compared
     int differ = 0;       // of those, rows whose byte is not the supported build's
     int prompts = 0;      // rows that bring up the prompt with these settings
+    std::vector<const Guard*> asked;  // the first prompting row of each group, in order
 };
 
 // Reads the executable at path (which exists and is a file) against every
@@ -27,3 +31,7 @@ HostReport CheckHost(const std::string& path, const Settings& s);
 // checks differ" or "not a 32-bit Windows executable" (or that the file
 // cannot be read).
 std::string HostVerdict(const HostReport& r);
+
+// What to do about the question that the game asks at a group's row: switch
+// the group's key off (with what that costs), or use the supported build.
+std::string PromptHelp(const Settings& s, const Guard& g);

@@ -9,17 +9,44 @@
 
 #include <string>
 
+#include "core/guards.h"
 #include "tools/check/findings.h"
 #include "tools/check/host_check.h"
+#include "tools/check/launch.h"
+#include "tools/check/report.h"
 #include "tools/check/settings_check.h"
 #include "tools/check/sound_check.h"
 #include "tools/check/weapons_check.h"
 
+#ifdef _WIN32
+#include <conio.h>
+#include <windows.h>
+#undef near  // of the headers' 16-bit past; a field name here
+#endif
+
 namespace {
 
 const char kHelp[] =
-    "Usage: tarquell-check [--table] [--verbose] [--host GAME.exe] [FOLDER]\n"
-    "       tarquell-check --help | --version\n"
+    "Usage: tarquell-check [OPTIONS] [FOLDER | FILE | GAME.exe]\n"
+    "\n"
+    "Checks tarquell.ini, weapons.txt and weaponsound.txt in FOLDER (default: the\n"
+    "current folder) with the plug-in's own readers, and says where each mistake\n"
+    "is and what to change. A file names its folder; GAME.exe is read as --host.\n"
+    "\n"
+    "  --table           also print the records and entries as read\n"
+    "  --verbose         also print the patch groups attempted and skipped\n"
+    "  --host GAME.exe   also check the game's executable against the supported build\n"
+    "  --format FORMAT   text (default), json or sarif\n"
+    "  --help all        the long help: every finding, the output forms, exit status\n"
+    "  --version         print the version\n"
+    "\n"
+    "Exit status: 0 the plug-in loads the files, 1 it stops (or the game asks about\n"
+    "an unknown code), 2 a usage error.\n";
+
+const char kHelpAll[] =
+    "Usage: tarquell-check [--table] [--verbose] [--host GAME.exe] [--format FORMAT]\n"
+    "                      [FOLDER | FILE | GAME.exe]\n"
+    "       tarquell-check --help [all] | --version\n"
     "\n"
     "Checks the files that the Tarquell plug-in reads when the game starts, in FOLDER\n"
     "(the current folder when none is given), with the plug-in's own readers:\n"
@@ -30,9 +57,16 @@ const char kHelp[] =
     "  weaponsound.txt   one entry per weapon type; read only when ProxySound is on\n"
     "\n"
     "The plug-in reads the two text files from the game's current folder, which is\n"
-    "normally the game folder too.\n"
+    "normally the game folder too. A file of the folder (tarquell.ini, weapons.txt,\n"
+    "weaponsound.txt) names the folder; a .exe file is read as --host GAME.exe, and\n"
+    "its folder is checked unless another is named. On Windows the checker can be\n"
+    "double-clicked (it checks the folder it stands in) or have a folder or file\n"
+    "dropped on it; its window then stays open until a key is pressed. Started from\n"
+    "a prompt or a script, it never waits.\n"
     "\n"
-    "Each finding comes first, the way compilers print theirs:\n"
+    "Each finding comes first, sorted by file, line and column, the way compilers\n"
+    "print theirs, on standard error (the report after them goes to standard\n"
+    "output):\n"
     "\n"
     "  FOLDER/weapons.txt:3:11: error: record 2 (weapon type 2), field 6 (aiming zoom): ...\n"
     "       3 | 1 0 0 0 1 1,5 Carbine\n"
@@ -43,7 +77,9 @@ const char kHelp[] =
     "An error is a fault that stops the plug-in, placed at its cause (a decimal\n"
     "number in a whole-number field, a decimal comma, a digit in a sound label,\n"
     "a byte order mark, a file saved as UTF-16, a folder or unreadable file of that\n"
-    "name); the first error is the one that the game shows. A warning is what loads\n"
+    "name); the first error that the plug-in meets is the one that the game shows.\n"
+    "A breakage further on that a mistake leads to is a note with its own place\n"
+    "under that mistake. A warning is what loads\n"
     "but will not behave as written: fields or entries shifted without a message,\n"
     "sound entries labelled with another weapon's name, explosion types above 5 and\n"
     "crosshair types outside 1 to 5, byte fields outside 0 to 255, WeaponID above\n"
@@ -61,7 +97,14 @@ const char kHelp[] =
     "              address (only groups that the settings switch on count), then\n"
     "              one line: the supported build, a different build (N of M\n"
     "              checks differ), or not a 32-bit Windows executable\n"
-    "  --help      print this text\n"
+    "  --format text|json|sarif\n"
+    "              text: the findings and the report, for people (the default);\n"
+    "              json: one JSON document on standard output (schemaVersion,\n"
+    "              verdict, exitStatus, gameMessage, each finding with file, line,\n"
+    "              column, severity, message, notes with their places, help; and\n"
+    "              host with --host); sarif: SARIF 2.1.0 for code-scanning tools.\n"
+    "              Usage errors stay text on standard error.\n"
+    "  --help      print the short help; --help all: this text\n"
     "  --version   print the version\n"
     "\n"
     "Exit status: 0 when the plug-in would load the files (warnings allowed),\n"
@@ -70,9 +113,9 @@ const char kHelp[] =
     "also 1 when the game would ask about an unknown code at start-up, or GAME.exe\n"
     "is not a 32-bit Windows executable or cannot be read.\n";
 
-int Usage(const char* text)
+int Usage(const std::string& text)
 {
-    fprintf(stderr, "tarquell-check: %s\nTry 'tarquell-check --help'.\n", text);
+    fprintf(stderr, "tarquell-check: %s\nTry 'tarquell-check --help'.\n", text.c_str());
     return 2;
 }
 
@@ -80,15 +123,6 @@ bool IsFile(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) != S_IFDIR;
-}
-
-// The folder part of a path ("." when there is none).
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
 bool IsFolder(const std::string& path)
@@ -115,17 +149,88 @@ std::string FullPath(const std::string& path)
     return path;
 }
 
+enum Format { kText, kJson, kSarif };
+
+// The folder that the program stands in: a double-clicked checker checks it.
+std::string OwnFolder(const char* argv0)
+{
+#ifdef _WIN32
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n > 0 && n < sizeof path)
+        return FolderOf(path);
+#endif
+    return FolderOf(argv0);
+}
+
+struct Start {
+    bool ownConsole = false;  // the console was made for this process alone
+    bool inputIsConsole = false, outputIsConsole = false;
+};
+
+// How the program was started: by a double-click or a drop, or from a
+// prompt or a script. Outside Windows always the latter.
+Start HowStarted()
+{
+    Start st;
+#ifdef _WIN32
+    DWORD ids[4];
+    const DWORD n = GetConsoleProcessList(ids, 4);
+    uint32_t list[4] = {};
+    for (DWORD i = 0; i < n && i < 4; ++i)
+        list[i] = ids[i];
+    st.ownConsole = ConsoleIsOwn(list, n, GetCurrentProcessId());
+    DWORD mode;
+    st.inputIsConsole = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    st.outputIsConsole = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+#endif
+    return st;
+}
+
+void WaitForKey()
+{
+#ifdef _WIN32
+    fflush(stderr);
+    printf("\nPress any key to close this window.\n");
+    fflush(stdout);
+    _getch();
+#endif
+}
+
+int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const Start st = HowStarted();
+    // Text to a console of its own: a double-click or a drop, whose window
+    // closes with the program.
+    const bool withoutPrompt =
+        WaitBeforeClosing(st.ownConsole, st.inputIsConsole, st.outputIsConsole, true);
+    Format format = kText;
+    const int status = Check(argc, argv, withoutPrompt, &format);
+    if (WaitBeforeClosing(st.ownConsole, st.inputIsConsole, st.outputIsConsole, format == kText))
+        WaitForKey();
+    return status;
+}
+
+namespace {
+
+int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
+{
     bool table = false, verbose = false;
-    std::string folder, host;
-    bool haveFolder = false, haveHost = false;
+    Format format = kText;
+    Targets t;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0 || strcmp(a, "/?") == 0) {
-            fputs(kHelp, stdout);
+            const bool all = i + 1 < argc && strcmp(argv[i + 1], "all") == 0;
+            fputs(all ? kHelpAll : kHelp, stdout);
+            return 0;
+        }
+        if (strcmp(a, "--help=all") == 0) {
+            fputs(kHelpAll, stdout);
             return 0;
         }
         if (strcmp(a, "--version") == 0) {
@@ -136,34 +241,56 @@ int main(int argc, char** argv)
             table = true;
         } else if (strcmp(a, "--verbose") == 0 || strcmp(a, "-v") == 0) {
             verbose = true;
+        } else if (strcmp(a, "--format") == 0 || strncmp(a, "--format=", 9) == 0) {
+            std::string f = a[8] == '=' ? a + 9 : i + 1 < argc ? argv[++i] : "";
+            if (f == "text")
+                format = kText;
+            else if (f == "json")
+                format = kJson;
+            else if (f == "sarif")
+                format = kSarif;
+            else
+                return Usage(f.empty() ? "--format needs text, json or sarif"
+                                       : "unknown format " + f + ": give text, json or sarif");
+            *formatOut = format;
         } else if (strcmp(a, "--host") == 0 || strncmp(a, "--host=", 7) == 0) {
-            if (haveHost)
+            if (t.haveHost)
                 return Usage("give one game executable at most");
+            std::string host;
             if (a[6] == '=')
                 host = a + 7;
             else if (i + 1 < argc)
                 host = argv[++i];
             if (host.empty())
                 return Usage("--host needs the game's executable, as in --host GAME.exe");
-            haveHost = true;
+            if (!IsFile(host))
+                return Usage(IsFolder(host) ? "--host needs the game's executable, not a folder: " + host
+                                            : "no such file: " + host);
+            t.host = host;
+            t.haveHost = true;
         } else if (a[0] == '-' && a[1] != '\0') {
-            return Usage((std::string("unknown option ") + a).c_str());
-        } else if (haveFolder) {
-            return Usage("give one folder at most");
+            return Usage(std::string("unknown option ") + a);
         } else {
-            folder = a;
-            haveFolder = true;
+            const std::string error = AddPath(t, a, KindOfPath(a, IsFolder(a), IsFile(a)));
+            if (!error.empty())
+                return Usage(error);
         }
     }
-    if (!IsFolder(haveFolder ? folder : "."))
-        return Usage(("no such folder: " + folder).c_str());
-    if (haveHost && !IsFile(host))
-        return Usage((IsFolder(host) ? "--host needs the game's executable, not a folder: " + host
-                                     : "no such file: " + host).c_str());
-    const std::string full = FullPath(haveFolder ? folder : ".");
+    // A double-click: the folder that the program stands in.
+    if (!t.haveFolder && withoutPrompt) {
+        t.folder = OwnFolder(argv[0]);
+        t.haveFolder = true;
+    }
+    const std::string folder = t.haveFolder ? t.folder : "";
+    if (!IsFolder(t.haveFolder ? folder : "."))
+        return Usage("no such folder: " + folder);
+    const std::string full = FullPath(t.haveFolder ? folder : ".");
+    const bool text = format == kText;
 
-    printf("tarquell-check %s: %s\n\n", TQ_VERSION, full.c_str());
-    const Settings s = LoadSettings(full);
+    if (text)
+        printf("tarquell-check %s: %s\n\n", TQ_VERSION, full.c_str());
+    Settings s = LoadSettings(full);
+    s.records = CountWeaponRecords(full);
 
     // In the order in which the plug-in meets them.
     Findings out;
@@ -189,8 +316,46 @@ int main(int argc, char** argv)
         }
     }
     CheckWeaponData(s, out);
+    SortFindings(out);
 
-    PrintFindings(out);
+    HostReport hr;
+    Outcome o;
+    o.folder = full;
+    o.findings = &out;
+    bool hostFails = false;
+    if (t.haveHost) {
+        o.haveHost = true;
+        o.hostPath = FullPath(t.host);
+        hr = CheckHost(o.hostPath, s);
+        hostFails = !hr.unreadable.empty() || !hr.problem.empty() || hr.prompts > 0;
+        o.hostVerdict = HostVerdict(hr);
+        o.hostChecks = hr.checks;
+        o.hostDiffer = hr.differ;
+        for (const Guard* g : hr.asked) {
+            char address[16];
+            snprintf(address, sizeof address, "0x%08X", static_cast<unsigned>(g->check));
+            o.prompts.push_back({g->label, address, PromptHelp(s, *g)});
+        }
+    }
+    const Finding* first = FirstError(out);
+    o.exitStatus = first || hostFails ? 1 : 0;
+    o.verdict = first ? "stops" : hr.prompts > 0 ? "asks" : hostFails ? "bad-host" : "loads";
+    if (first)
+        o.gameMessage = first->message;
+    if (format == kJson) {
+        WriteJson(o, stdout);
+        return o.exitStatus;
+    }
+    if (format == kSarif) {
+        WriteSarif(o, stdout);
+        return o.exitStatus;
+    }
+
+    // Findings are diagnostics, on standard error as a compiler's are; the
+    // report stays on standard output, in order with them.
+    fflush(stdout);
+    PrintFindings(out, stderr);
+    fflush(stderr);
     PrintSettings(s, verbose);
     printf("\n%s", read.c_str());
     if (table && weapons.rows > 0)
@@ -198,26 +363,23 @@ int main(int argc, char** argv)
     if (table && sounds.rows > 0)
         PrintSoundTable(sounds);
 
-    HostReport hr;
-    bool hostFails = false;
-    if (haveHost) {
-        const std::string exe = FullPath(host);
-        hr = CheckHost(exe, s);
-        printf("\nGame executable: %s\n", exe.c_str());
+    if (t.haveHost) {
+        printf("\nGame executable: %s\n", o.hostPath.c_str());
         // The plug-in reads tarquell.ini beside the executable that loads it.
-        const std::string beside = FullPath(FolderOf(exe));
+        const std::string beside = FullPath(FolderOf(o.hostPath));
         if (beside != full)
             printf("note: the plug-in reads the settings beside it (in %s), not in %s\n",
                    beside.c_str(), full.c_str());
         printf("%s", hr.text.c_str());
-        if (FirstError(out))
+        for (const HostPrompt& p : o.prompts)
+            printf("help: \"%s\": %s\n", p.label.c_str(), p.help.c_str());
+        if (first)
             printf("The plug-in stops at the first error above: the groups after it are not reached.\n");
-        printf("\nGame executable: %s\n", HostVerdict(hr).c_str());
-        hostFails = !hr.unreadable.empty() || !hr.problem.empty() || hr.prompts > 0;
+        printf("\nGame executable: %s\n", o.hostVerdict.c_str());
     }
 
     printf("\n");
-    if (const Finding* first = FirstError(out)) {
+    if (first) {
         printf("Result: the plug-in stops with: %s (%d error%s, %d warning%s)\n",
                first->message.c_str(), out.errors, out.errors == 1 ? "" : "s", out.warnings,
                out.warnings == 1 ? "" : "s");
@@ -233,5 +395,7 @@ int main(int argc, char** argv)
         but = ", but the game's executable cannot be read";
     printf("Result: the plug-in loads these files (%d warning%s)%s.\n", out.warnings,
            out.warnings == 1 ? "" : "s", but.c_str());
-    return hostFails ? 1 : 0;
+    return o.exitStatus;
 }
+
+}  // namespace

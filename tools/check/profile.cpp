@@ -80,9 +80,7 @@ Profile LoadProfile(const std::string& path)
         text.append(buf, n);
     fclose(f);
     p.encoding = EncodingOf(text);
-    if (p.encoding == kUtf8Bom)
-        text.erase(0, 3);
-    else if (p.encoding == kUtf16LeBom || p.encoding == kUtf16BeBom)
+    if (p.encoding == kUtf16LeBom || p.encoding == kUtf16BeBom)
         text = FromUtf16(text, p.encoding == kUtf16BeBom);
 
     std::string section;
@@ -94,9 +92,10 @@ Profile LoadProfile(const std::string& path)
         std::string raw = text.substr(pos, end - pos);
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
-        p.lines.push_back(raw);
-        std::string s = Trim(raw);
         pos = end + 1;
+        const bool mark = line == 1 && p.encoding == kUtf8Bom;
+        p.lines.push_back(mark ? raw.substr(3) : raw);
+        std::string s = Trim(raw);
         if (s.empty() || s[0] == ';')
             continue;
         if (s[0] == '[') {
@@ -107,15 +106,25 @@ Profile LoadProfile(const std::string& path)
             continue;
         }
         size_t eq = s.find('=');
-        if (eq == std::string::npos)
+        if (eq == std::string::npos) {
+            ProfileEntry e;
+            e.section = section;
+            const size_t key = s.find_first_of(" \t:");
+            e.key = s.substr(0, key);
+            e.value = key == std::string::npos ? "" : Trim(s.substr(s.find_first_not_of(" \t:", key) == std::string::npos ? s.size() : s.find_first_not_of(" \t:", key)));
+            e.line = line;
+            e.column = static_cast<int>(raw.find_first_not_of(" \t") + 1) - (mark ? 3 : 0);
+            p.loose.push_back(e);
             continue;
+        }
         ProfileEntry e;
         e.section = section;
         e.key = Trim(s.substr(0, eq));
         e.value = Trim(s.substr(eq + 1));
         const size_t rawEq = raw.find('=');
         const size_t valueAt = raw.find_first_not_of(" \t", rawEq + 1);
-        e.column = static_cast<int>((valueAt == std::string::npos ? rawEq + 1 : valueAt) + 1);
+        e.column = static_cast<int>((valueAt == std::string::npos ? rawEq + 1 : valueAt) + 1) -
+                   (mark ? 3 : 0);
         if (e.value.size() >= 2 && (e.value[0] == '"' || e.value[0] == '\'') &&
             e.value.back() == e.value[0])
             e.value = e.value.substr(1, e.value.size() - 2);

@@ -32,12 +32,17 @@ struct Profile {
     std::vector<std::string> lines;  // as the settings reader sees them, without line ends
     std::vector<ProfileSection> sections;
     std::vector<ProfileEntry> entries;  // in file order
+    // Lines of a section that are neither a header, a remark nor an entry
+    // ("WeaponID 60", "WeaponID: 60"): key is the first word, value the
+    // rest after blanks and ":"; the settings reader passes over them.
+    std::vector<ProfileEntry> loose;
     bool found() const { return state == kFileText; }
 };
 
 // Reads the file as the platform's settings reader does: plain bytes, or
 // UTF-16 (either byte order) when it begins with a byte order mark; a UTF-8
-// mark is passed over.
+// mark is read as part of line 1, as the settings reader of Windows does
+// (lines keeps line 1 without it, for showing).
 Profile LoadProfile(const std::string& path);
 
 // The value of section TARQUELL's key, or iDefault when it is absent: through

@@ -1,6 +1,7 @@
 #include "tools/check/settings_check.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "core/guards.h"
@@ -98,6 +99,28 @@ std::string Mib(uint64_t bytes)
     return buf;
 }
 
+// What to write for a count key whose value is not a plain decimal number,
+// from the value itself: hexadecimal in decimal, the number before trailing
+// text, else the records of weapons.txt (for WeaponID).
+std::string CountAdvice(const Settings& s, int k, const std::string& value)
+{
+    const std::string key = kKeys[k].name;
+    size_t i = value[0] == '-' || value[0] == '+' ? 1 : 0;
+    if (value.size() > i + 2 && value[i] == '0' && (value[i + 1] == 'x' || value[i + 1] == 'X')) {
+        const long long v = strtoll(value.c_str() + i + 2, nullptr, 16);
+        return "write " + key + "=" + (value[0] == '-' ? "-" : "") + std::to_string(v) +
+               ", the same number in decimal";
+    }
+    size_t d = i;
+    while (d < value.size() && value[d] >= '0' && value[d] <= '9')
+        ++d;
+    if (d > i && d - i <= 9)
+        return "write " + key + "=" + value.substr(0, d) + " without the text after it";
+    if (k == kWeaponID && s.records >= 1)
+        return "write WeaponID=" + std::to_string(s.records) + ", the records in weapons.txt";
+    return "write a whole number, such as " + key + "=" + (k == kWeaponData ? "90" : "60");
+}
+
 }  // namespace
 
 Settings LoadSettings(const std::string& folder)
@@ -156,6 +179,7 @@ void CheckProfile(const Settings& s, Findings& out)
                                                 "; the settings reader reads it as such");
         AddFinding(out, f);
     }
+    bool bomWarned = false;
     if (p.encoding == kUtf8Bom && !p.lines.empty()) {
         const std::string first = p.lines[0];
         const size_t b = first.find_first_not_of(" \t");
@@ -168,7 +192,15 @@ void CheckProfile(const Settings& s, Findings& out)
                               "so that line is not read as written");
             f.helps.push_back("save the file without a byte order mark, or begin it with a "
                               "remark line (; ...)");
+            // WeaponID written but not read: the count errors that follow fold into this.
+            for (const std::string& l : p.lines) {
+                const size_t b = l.find_first_not_of(" \t");
+                if (b != std::string::npos && SameName(l.substr(b, 8), "WeaponID") &&
+                    l.find('=') != std::string::npos && s.value[kWeaponID] == -1)
+                    f.tag = "WeaponID";
+            }
             AddFinding(out, f);
+            bomWarned = true;
         }
     }
 
@@ -234,12 +266,37 @@ void CheckProfile(const Settings& s, Findings& out)
             PlaceAt(s, e.line, e.column, f);
             f.notes.push_back(std::string(kReaderMakes) + std::to_string(s.value[k]) + " of it" +
                               (kKeys[k].count ? "" : (s.value[k] ? " (on)" : " (off)")));
-            f.helps.push_back(kKeys[k].count ? "write a whole number, such as 60"
+            f.helps.push_back(kKeys[k].count ? CountAdvice(s, k, e.value)
                                              : "write 1 for on or 0 for off");
+            f.tag = std::string(kKeys[k].name) + "-value";
             AddFinding(out, f);
         }
     }
-    if (!section) {
+    // Lines without "=": the settings reader passes over them.
+    for (const ProfileEntry& e : p.loose) {
+        if (!SameName(e.section, "TARQUELL"))
+            continue;
+        const int k = KnownKey(e.key);
+        const std::string line = p.lines[e.line - 1];
+        const std::string shown = line.substr(line.find_first_not_of(" \t"));
+        Finding f = NewFinding(kWarning, kIni, "\"" + shown + "\" has no \"=\": the settings reader "
+                                                "passes over this line");
+        PlaceAt(s, e.line, e.column, f, shown.size());
+        if (k >= 0) {
+            const std::string value = e.value.empty() ? (kKeys[k].count ? "60" : "1") : e.value;
+            f.notes.push_back(std::string(kKeys[k].name) + " is not read: it keeps its default, " +
+                              (kKeys[k].count ? "-1 (not given)" : "0 (off)"));
+            f.helps.push_back(std::string("write ") + kKeys[k].name + "=" + value);
+            if (k == kWeaponID && s.value[kWeaponID] == -1) {
+                f.tag = "WeaponID";
+                f.meant = atoi(value.c_str());
+            }
+        } else {
+            f.helps.push_back("write settings as Key=value, or begin a remark with \";\"");
+        }
+        AddFinding(out, f);
+    }
+    if (!section && !bomWarned) {
         bool folded = false;
         for (const Finding& f : out.list)
             folded = folded || f.text.find("did you mean [TARQUELL]") != std::string::npos;
@@ -305,10 +362,22 @@ void CheckWeaponModel(const Settings& s, Findings& out)
 void CheckWeaponID(const Settings& s, Findings& out)
 {
     if (!s.nUsable) {
+        Findings one;
         Refuse(s, kWeaponID, "WeaponID in \"tarquell.ini\" must be at least 1.",
                "WeaponID = " + std::to_string(s.n) + ": the game needs 1 weapon type or more",
-               "give a weapon type count of at least 1, or -1 (or no entry) for the default of 47",
-               out);
+               s.records >= 1 ? "give WeaponID = " + std::to_string(s.records) +
+                                    ", the records in weapons.txt"
+                              : "give a weapon type count of at least 1, as many as weapons.txt "
+                                "holds records",
+               one);
+        // A value that is no plain number is the cause, with its own advice.
+        if (Finding* cause = Tagged(out, "WeaponID-value")) {
+            one.list[0].helps.clear();
+            AddOrFold(out, one.list[0], "WeaponID-value");
+            (void)cause;
+        } else {
+            AddFinding(out, one.list[0]);
+        }
         return;
     }
     if (s.n <= kByteBound)
@@ -327,7 +396,14 @@ void CheckWeaponID(const Settings& s, Findings& out)
                       std::to_string(s.n));
     f.notes.push_back("the \"ProxyName\" group writes those of N - 1 the same way: the game "
                       "sees " + std::to_string(last) + ", not " + std::to_string(s.n - 1));
-    f.helps.push_back("give WeaponID of at most " + std::to_string(kByteBound));
+    if (s.records >= 1 && s.records < s.n) {
+        // weapons.txt holds fewer: the count errors that follow fold into this.
+        f.helps.push_back("give WeaponID = " + std::to_string(s.records) +
+                          ", the records in weapons.txt");
+        f.tag = "WeaponID";
+    } else {
+        f.helps.push_back("give WeaponID of at most " + std::to_string(kByteBound));
+    }
     AddFinding(out, f);
 }
 
@@ -379,7 +455,7 @@ void WarnWeaponInfoReach(const Settings& s, Findings& out)
     f.helps.push_back("give WeaponData of at least " + std::to_string(needed));
     if (const ProfileEntry* e = FindEntry(s.profile, kKeys[v == -1 ? kWeaponID : kWeaponData].name))
         PlaceAt(s, e->line, e->column, f);
-    AddFinding(out, f);
+    AddOrFold(out, f, "WeaponID");
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ struct Settings {
     int32_t value[kKeyCount];  // as the plug-in reads each key
     int32_t n;                 // the weapon type count N
     bool nUsable;              // N is at least 1: the data files can be read
+    int32_t records = -1;      // records that read one after another in weapons.txt;
+                               // -1: no weapons.txt to read
 };
 
 // Reads the twelve keys from folder/tarquell.ini.

@@ -1,6 +1,7 @@
 #include "tools/check/sound_check.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "sound/soundfile.h"
 #include "tools/check/fields.h"
@@ -51,7 +52,8 @@ struct Cause {
     int32_t entry = 0;
     std::string kind;  // folds alike causes into one warning
     std::string text;
-    std::vector<std::string> notes, helps;
+    std::vector<Note> notes;
+    std::vector<std::string> helps;
 };
 
 Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& text,
@@ -85,7 +87,23 @@ void FindCauses(const TextFile& tf, int32_t i, size_t digitAt, std::vector<Cause
     const bool gluedBefore = digitAt > bom && !IsSpace(t[digitAt - 1]) && t[digitAt - 1] != ',' &&
                              t[digitAt - 1] != '.';
     const bool gluedAfter = digitAt + 1 < t.size() && Letter(t[digitAt + 1]);
-    if (gluedBefore || gluedAfter) {
+    const bool sign = gluedBefore && (t[digitAt - 1] == '-' || t[digitAt - 1] == '+') &&
+                      (digitAt - 1 == bom || IsSpace(t[digitAt - 2])) && !gluedAfter;
+    if (sign) {
+        Cause c;
+        c.at = digitAt - 1;
+        c.width = 2;
+        c.entry = i;
+        c.kind = "signed type";
+        c.text = Entry(i) + ": \"" + t.substr(digitAt - 1, 2) + "\": a sound type takes no sign";
+        c.notes.push_back("the plug-in passes over \"" + t.substr(digitAt - 1, 1) +
+                          "\" as label text and reads " + std::to_string(digit) +
+                          " as the type digit");
+        c.helps.push_back("write " + std::to_string(digit) +
+                          " without the sign: sound types run from 0 to 6");
+        out.push_back(c);
+        // The numbers of its type follow as usual.
+    } else if (gluedBefore || gluedAfter) {
         const size_t w = WordStart(tf, digitAt);
         const std::string word = WordAt(tf, w);
         Cause c;
@@ -235,11 +253,93 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
     f.text = found;
     if (e.kind == kSoundMissingEntry) {
         f.notes.push_back(CountsText(s, e.entry));
-        f.helps.push_back("add the missing entries, or give WeaponID = " +
-                          std::to_string(e.entry) + " in tarquell.ini");
-    } else if (e.kind == kSoundBadNumber) {
-        f.notes.push_back("whole numbers run from -2147483648 to 2147483647, decimal numbers "
-                          "within float range, at most 100 characters");
+        f.helps.push_back(e.entry >= 1 ? "add the missing entries, or give WeaponID = " +
+                                             std::to_string(e.entry) + " in tarquell.ini"
+                                       : "write " + std::to_string(s.n) + " entries into "
+                                         "weaponsound.txt, one a line: a type digit and its "
+                                         "numbers, such as \"0\"");
+        AddOrFold(out, f, "WeaponID");
+        return;
+    }
+    if (e.kind == kSoundBadType)
+        f.helps.push_back("write a sound type from 0 to 6: 0 and 5 take no numbers, 4 and 6 "
+                          "one, 2 and 3 four, 1 eight");
+    if (e.kind == kSoundBadNumber) {
+        const std::string word = WordAt(tf, at);
+        const bool whole = kSoundFields[digit][e.field - 1] == 'd';
+        f.text = Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": " +
+                 Printable(word) +
+                 (whole ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
+                        : " is beyond the range of a decimal number (about 3.4e38)");
+        if (word.size() > 100)
+            f.notes.push_back("the plug-in takes numbers of at most 100 characters");
+        f.helps.push_back(whole ? "write a whole number from -2147483648 to 2147483647"
+                                : "write a smaller decimal number, such as 1.0");
+    }
+    // An entry with a number too few or too many, at its own line.
+    if ((e.kind == kSoundNotNumber || e.kind == kSoundEndInEntry) && e.entry >= 0 &&
+        static_cast<size_t>(e.entry) <= l.endAt.size()) {
+        const size_t prevEnd = e.entry == 0 ? 0 : l.endAt[e.entry - 1];
+        const size_t d = NextDigit(tf, prevEnd);
+        const int digitLine = LineOf(tf, d);
+        const char* fields = d < tf.text.size() ? kSoundFields[tf.text[d] - '0'] : nullptr;
+        if (e.entry >= 1 && digitLine == LineOf(tf, prevEnd) &&
+            LineOf(tf, l.digitAt[e.entry - 1]) == digitLine) {
+            // The extra number of the entry before: its first digit became this type digit.
+            const size_t b = WordStart(tf, d);
+            const std::string extra = WordAt(tf, b);
+            const int before = tf.text[l.digitAt[e.entry - 1]] - '0';
+            const size_t wants = strlen(kSoundFields[before]);
+            Finding g = At(tf, kError, b,
+                           Entry(e.entry - 1) + ": sound type " + std::to_string(before) + " takes " +
+                               std::to_string(wants) + (wants == 1 ? " number" : " numbers") +
+                               ", and line " + std::to_string(digitLine) + " gives one more: \"" +
+                               Printable(extra) + "\"",
+                           extra.size());
+            g.message = f.message;
+            g.notes.push_back("its first digit is read as the type digit of " + Entry(e.entry) +
+                              ", and every later entry is shifted");
+            g.notes.push_back(Note("the plug-in then stops here: " + found, kFile, e.line, e.column));
+            g.helps.push_back("remove \"" + Printable(extra) + "\" from line " +
+                              std::to_string(digitLine));
+            AddFinding(out, g);
+            return;
+        }
+        // Only an entry that starts on a line of its own: one that starts where
+        // the entry before it spilled over is a shift of that entry's.
+        const bool ownLine = e.entry == 0 || LineOf(tf, prevEnd) < digitLine;
+        if (fields && ownLine && e.line > digitLine) {
+            // A number too few: the entry reads on into the next line.
+            size_t lineEnd = tf.text.find('\n', d);
+            if (lineEnd == std::string::npos)
+                lineEnd = tf.text.size();
+            if (lineEnd > d && tf.text[lineEnd - 1] == '\r')
+                --lineEnd;
+            size_t given = 0;
+            for (size_t p = NextNonSpace(tf, d + 1); p < lineEnd; p = NextNonSpace(tf, WordEnd(tf, p)))
+                ++given;
+            const size_t wants = strlen(fields);
+            const int type = tf.text[d] - '0';
+            Finding g = At(tf, kError, lineEnd,
+                           Entry(e.entry) + ": sound type " + std::to_string(type) + " takes " +
+                               std::to_string(wants) + (wants == 1 ? " number" : " numbers") +
+                               ", line " + std::to_string(digitLine) + " gives " +
+                               std::to_string(given),
+                           1);
+            g.message = f.message;
+            g.notes.push_back(Note("the plug-in reads on into the next line and stops here: " + found,
+                                   kFile, e.line, e.column));
+            std::string more;
+            for (size_t k = given; k < wants; ++k)
+                more += fields[k] == 'f' ? " 1.0" : " 0";
+            g.helps.push_back("give the " + std::to_string(wants - given) + " missing " +
+                              (wants - given == 1 ? "number" : "numbers") + " at the end of line " +
+                              std::to_string(digitLine) + ", such as \"" +
+                              Printable(LineText(tf, digitLine)) + more +
+                              "\"" + (given == 0 ? ", or sound type 0 or 5, which take none" : ""));
+            AddFinding(out, g);
+            return;
+        }
     }
     if (e.kind != kSoundMissingEntry) {
         const std::string hint = ShiftHint(tf, l, e.entry, e.line);

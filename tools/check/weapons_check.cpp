@@ -90,7 +90,8 @@ struct Cause {
     int field = 0;
     std::string kind;  // folds alike causes into one warning
     std::string text;
-    std::vector<std::string> notes, helps;
+    std::vector<Note> notes;
+    std::vector<std::string> helps;
 };
 
 // Where the fields of the record that starts at start begin and where the
@@ -212,6 +213,94 @@ std::string ShiftHint(const TextFile& tf, const Layout& l, int32_t record, int f
     return std::string();
 }
 
+const char* Expected(int field);
+
+// What to do when the file holds fewer records than N: never WeaponID = 0.
+std::string CountHelp(const Settings& s, int32_t records)
+{
+    if (records < 1)
+        return "write the " + std::to_string(s.n) + " records into weapons.txt, one a line: five "
+               "whole numbers, a decimal number and a name without blanks, such as "
+               "\"1 0 0 0 1 1.0 Pistol\"";
+    return "add the missing records, or give WeaponID = " + std::to_string(records) +
+           " in tarquell.ini";
+}
+
+// A cause at the place where the reader stops that the plain "expected"
+// does not name: hexadecimal, a number beyond its range, a remark. Sets f.
+bool NamedCause(const TextFile& tf, const WeaponListResult& r, size_t at, Finding& f)
+{
+    const std::string& t = tf.text;
+    if (at >= t.size())
+        return false;
+    // "0x1": the field before takes 0 and stops at "x".
+    if ((t[at] == 'x' || t[at] == 'X') && at > 0 && t[at - 1] == '0' && r.field > 1) {
+        size_t b = at - 1;
+        if (b > 0 && (t[b - 1] == '-' || t[b - 1] == '+'))
+            --b;
+        if (b == 0 || IsSpace(t[b - 1])) {
+            const std::string word = WordAt(tf, b);
+            const unsigned long long v = strtoull(word.c_str() + (word[0] == '0' ? 0 : 1), nullptr, 16);
+            const std::string prior = Record(r.record) + ", " + Field(r.field - 1);
+            Finding g = At(tf, kError, b, prior + ": \"" + Printable(word) +
+                                               "\" is hexadecimal, which the plug-in does not read",
+                           word.size());
+            g.message = f.message;
+            int line, column;
+            PlaceOf(tf, at, &line, &column);
+            g.notes.push_back(Note("the plug-in takes 0 and stops at \"" + Printable(WordAt(tf, at)) +
+                                       "\": " + Record(r.record) + ", " + Field(r.field) +
+                                       " expected",
+                                   kFile, line, column));
+            g.helps.push_back("write " + std::string(word[0] == '-' ? "-" : "") + std::to_string(v) +
+                              ", the same number in decimal");
+            f = g;
+            return true;
+        }
+    }
+    const std::string word = WordAt(tf, at);
+    if (t[at] == '#' || t[at] == ';' || word.compare(0, 2, "//") == 0) {
+        size_t e = t.find('\n', at);
+        if (e == std::string::npos)
+            e = t.size();
+        if (e > at && t[e - 1] == '\r')
+            --e;
+        const std::string remark = t.substr(at, e - at);
+        int line, column;
+        PlaceOf(tf, at, &line, &column);
+        Finding g = At(tf, kError, at, "a remark \"" + Printable(remark.substr(0, 40)) +
+                                           (remark.size() > 40 ? "..." : "") +
+                                           "\": weapons.txt takes no remarks", remark.size());
+        g.message = f.message;
+        g.notes.push_back("the plug-in reads every word as a field: here " + Record(r.record) +
+                          ", " + Field(r.field) + " expected " + Expected(r.field));
+        g.helps.push_back(column == 1 ? "remove line " + std::to_string(line)
+                                      : "remove the remark from line " + std::to_string(line) +
+                                            ", from \"" + t.substr(at, 1) + "\" on");
+        f = g;
+        return true;
+    }
+    const bool whole = r.field <= 5;
+    const size_t e = whole ? IntEnd(t, at) : r.field == 6 ? FloatEnd(t, at) : at;
+    if (e > at && e == WordEnd(tf, at)) {
+        // A number of the field's kind that does not fit it.
+        Finding g = At(tf, kError, at,
+                       Record(r.record) + ", " + Field(r.field) + ": " + Printable(word) +
+                           (whole ? " is beyond the range of a whole number (-2147483648 to "
+                                    "2147483647)"
+                                  : " is beyond the range of a decimal number (about 3.4e38)"));
+        g.message = f.message;
+        if (word.size() > 100)
+            g.notes.push_back("the plug-in takes numbers of at most 100 characters");
+        g.helps.push_back(whole ? std::string("the field keeps one byte: write a number from 0 to "
+                                              "255")
+                                : std::string("write an aiming zoom such as 1.0"));
+        f = g;
+        return true;
+    }
+    return false;
+}
+
 const char* Expected(int field)
 {
     return field <= 5   ? "a whole number such as 3"
@@ -256,10 +345,12 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
         f.text = Record(r.record) + ": the file ends right after the name of record " +
                  std::to_string(r.record - 1);
         f.notes.push_back(CountsText(s, r.record));
-        f.helps.push_back("add the missing records, or give WeaponID = " +
-                          std::to_string(r.record) + " in tarquell.ini");
-        break;
+        f.helps.push_back(CountHelp(s, r.record));
+        AddOrFold(out, f, "WeaponID");
+        return;
     case kListFormat:
+        if (NamedCause(tf, r, at, f))
+            break;
         if (const Cause* c = CauseOf(causes, r.record, at)) {
             f = At(tf, kError, c->at, c->text, c->width);
             f.message = message;
@@ -275,9 +366,9 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
         if (r.field == 1 && atEnd) {
             f.text = Record(r.record) + ": expected a record, found the end of the file";
             f.notes.push_back(CountsText(s, r.record));
-            f.helps.push_back("add the missing records, or give WeaponID = " +
-                              std::to_string(r.record) + " in tarquell.ini");
-            break;
+            f.helps.push_back(CountHelp(s, r.record));
+            AddOrFold(out, f, "WeaponID");
+            return;
         }
         f.text = found;
         if (!atEnd && r.column > 1) {
@@ -327,7 +418,7 @@ Layout ReadLayout(const std::string& path, const TextFile& tf)
 }
 
 void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, const Settings& s,
-                Findings& out)
+                Findings& out, int32_t* noName)
 {
     const int32_t read = static_cast<int32_t>(l.startAt.size());
     const int32_t inspected = read < n + 1 ? read : (complete ? n + 1 : n);
@@ -335,6 +426,8 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
     int more = 0;
     for (int32_t i = 0; i < inspected; ++i) {
         const int startLine = LineOf(tf, l.startAt[i]);
+        if (*noName >= 0 && i == *noName + 1)
+            continue;  // the shift that the missing name makes, told there
         Finding f;
         if (i > 0 && startLine == LineOf(tf, l.endAt[i - 1])) {
             // The cause is on record i - 1's line: the word where record i begins.
@@ -352,6 +445,27 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
             if (lineEnd > 0 && tf.text[lineEnd - 1] == '\r')
                 --lineEnd;
             const size_t words = Words(tf, l.startAt[i], lineEnd).size();
+            if (words == 6 && *noName < 0) {
+                // The name left out: the next line's first word is taken for it.
+                const size_t name = NextNonSpace(tf, lineEnd);
+                const std::vector<size_t> w = Words(tf, l.startAt[i], lineEnd);
+                f = At(tf, kWarning, lineEnd,
+                       Record(i) + " has no name: line " + std::to_string(startLine) +
+                           " ends after its aiming zoom " + Printable(WordAt(tf, w[5])), 1);
+                int line, column;
+                PlaceOf(tf, name, &line, &column);
+                f.notes.push_back(Note("the plug-in takes " + FoundAt(tf, name) + " from line " +
+                                           std::to_string(line) + " as its name, and every "
+                                           "later record is shifted",
+                                       kFile, line, column));
+                f.helps.push_back("write the name at the end of line " + std::to_string(startLine) +
+                                  ", after " + Printable(WordAt(tf, w[5])) +
+                                  ": one word without blanks");
+                f.tag = "weapons-shift";
+                *noName = i;
+                AddFinding(out, f);
+                continue;
+            }
             f = At(tf, kWarning, lineEnd,
                    Record(i) + " has " + std::to_string(words) + (words == 1 ? " field" : " fields") +
                        " on line " + std::to_string(startLine) + " and takes the rest from line " +
@@ -388,6 +502,33 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
             f.helps.push_back("to use them, give WeaponID = " + std::to_string(read) +
                               " in tarquell.ini");
         AddFinding(out, f);
+    } else if (LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1])) {
+        // The rest of the last record's line: a name with blanks, cut short.
+        const size_t name = WordEnd(tf, l.endAt[n - 1] - 1);
+        size_t b = l.endAt[n - 1];
+        while (b > 0 && !IsSpace(tf.text[b - 1]))
+            --b;
+        size_t e = tf.text.find('\n', tail);
+        if (e == std::string::npos)
+            e = tf.text.size();
+        while (e > tail && IsSpace(tf.text[e - 1]))
+            --e;
+        const std::string full = tf.text.substr(b, e - b);
+        std::string joined;
+        for (char c : full)
+            joined += IsSpace(c) ? '_' : c;
+        Finding f = At(tf, kWarning, b,
+                       Record(n - 1) + ", " + Field(7) + ": \"" + Printable(full) +
+                           "\" holds a blank, so the name is cut to \"" +
+                           Printable(tf.text.substr(b, name - b)) + "\"",
+                       full.size());
+        int line, column;
+        PlaceOf(tf, tail, &line, &column);
+        f.notes.push_back(Note("the plug-in reads names up to the first blank, and ignores the "
+                               "rest after the last record",
+                               kFile, line, column));
+        f.helps.push_back("write the name without blanks, such as " + Printable(joined));
+        AddFinding(out, f);
     } else {
         Finding f = At(tf, kWarning, tail,
                        "text after record " + std::to_string(n - 1) +
@@ -399,7 +540,8 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
 }
 
 // Slips in records that load: one warning for each kind, at its first record.
-void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t rows, Findings& out)
+void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t rows, Findings& out,
+                int32_t noName)
 {
     std::vector<bool> done(causes.size(), false);
     for (size_t i = 0; i < causes.size(); ++i) {
@@ -418,7 +560,10 @@ void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t ro
             }
         if (!also.empty())
             f.notes.push_back(SameIn("record", "records", also));
-        AddFinding(out, f);
+        if (noName >= 0 && c.record == noName + 1)
+            AddOrFold(out, f, "weapons-shift");  // the shift that the missing name makes
+        else
+            AddFinding(out, f);
     }
 }
 
@@ -506,7 +651,12 @@ bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out
 {
     const TextFile tf = LoadText(folder, kFile);
     if (!tf.found()) {
-        AddFinding(out, UnopenedFile(tf, kFile, "\"weapons.txt\" not found."));
+        Finding f = UnopenedFile(tf, kFile, "\"weapons.txt\" not found.");
+        if (f.helps.empty())
+            f.helps.push_back("put weapons.txt into this folder, with " + std::to_string(s.n) +
+                              " records, one a line: five whole numbers, a decimal number and a "
+                              "name without blanks, such as \"1 0 0 0 1 1.0 Pistol\"");
+        AddFinding(out, f);
         return false;
     }
     CheckWeaponTables(s, out);
@@ -533,11 +683,22 @@ bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out
         FindCauses(tf, r.record, r.record == 0 ? 0 : l.endAt[r.record - 1], 0, causes);
     if (r.status != kListRead)
         ReportError(tf, r, l, s, causes, out);
-    WarnCauses(tf, causes, t.rows.rows, out);
-    WarnLayout(tf, l, t.rows.rows, r.status == kListRead, s, out);
+    int32_t noName = -1;
+    WarnLayout(tf, l, t.rows.rows, r.status == kListRead, s, out, &noName);
+    WarnCauses(tf, causes, t.rows.rows, out, noName);
+    if (Finding* shift = Tagged(out, "weapons-shift"))
+        shift->tag.clear();
     WarnValues(tf, l, t.rows, s, out);
     *rows = t.rows;
     return r.status == kListRead;
+}
+
+int32_t CountWeaponRecords(const std::string& folder)
+{
+    const TextFile tf = LoadText(folder, kFile);
+    if (!tf.found())
+        return -1;
+    return static_cast<int32_t>(ReadLayout(tf.path, tf).startAt.size());
 }
 
 void PrintWeaponTable(const WeaponRows& r)

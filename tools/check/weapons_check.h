@@ -22,5 +22,10 @@ struct WeaponRows {
 // plug-in would stop on it.
 bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out, WeaponRows* rows);
 
+// The records that read one after another from the start of
+// folder/weapons.txt, whatever N is (-1: no file to read): the count that
+// WeaponID should give.
+int32_t CountWeaponRecords(const std::string& folder);
+
 // Prints the records as a table.
 void PrintWeaponTable(const WeaponRows& r);

@@ -291,7 +291,9 @@ TEST(Checker, ExitStatusTellsLoadsStopsAndUsageApart)
         {"{dir}", 0, "Result: the plug-in loads these files (0 warnings)."},
         {"", 0, "Result: the plug-in loads these files"},  // the current folder
         {"--table {dir}", 0, "       2    0    0    0    0     1          1  Carbine"},
-        {"--help", 0, "Exit status: 0 when the plug-in would load the files"},
+        {"--help", 0, "--help all"},
+        {"--help all", 0, "Exit status: 0 when the plug-in would load the files"},
+        {"--format json {dir}", 0, "\"verdict\": \"loads\""},
         {"--version", 0, "tarquell-check "},
         {"--bogus {dir}", 2, "unknown option --bogus"},
         {"{dir} {dir}", 2, "give one folder at most"},

@@ -217,15 +217,20 @@ TEST_F(HostCheck, ChangedByteNamesItsGroupAndAddress)
         {0x504F93, true, 1,
          {"  prompt         \"ProxySound\"", "0x00504F93 holds 0x00, the supported build 0x83: the game asks",
           "  An unknown code found at 0x00504F93 (ProxySound).\n",
+          "help: \"ProxySound\": set ProxySound=0 in tarquell.ini (the game then goes without all "
+          "that ProxySound switches on), or use the game build that the plug-in supports",
           "the game asks about 1 unknown code at start-up"}},
         {0x504F93, false, 0,
          {"  not attempted  \"ProxySound\"                   ProxySound is 0; its check differs",
           "0x00504F93 holds 0x00, the supported build 0x83",
           "Result: the plug-in loads these files (0 warnings)."}},
-        {0x457A3B, false, 1, {"  prompt         \"PickupLimit\"", "0x00457A3B holds 0x00"}},
+        {0x457A3B, false, 1, {"  prompt         \"PickupLimit\"", "0x00457A3B holds 0x00",
+                              "help: \"PickupLimit\": every start checks this place, whatever the "
+                              "settings: use the game build that the plug-in supports"}},
         {0x5BE9E3, true, 1,
          {"  prompt         \"WeaponData - Initialize\"", "1 of " + std::to_string(GuardedRows("WeaponData - Initialize")) + " checks differ",
-          "0x005BE9E3 holds 0x00, the supported build 0x89: the game asks"}},
+          "0x005BE9E3 holds 0x00, the supported build 0x89: the game asks",
+          "help: \"WeaponData - Initialize\": remove WeaponData from tarquell.ini"}},
         {0x743D20, false, 0, {"  not attempted  \"ProxyName\"", "WeaponID not given"}},
         // The quiet probe: its partner row takes over without a prompt.
         {0x855DDD, true, 0,

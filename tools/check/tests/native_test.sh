@@ -78,7 +78,9 @@ run "$S3" "$W3" '0\n7\n0\n' 1 \
 
 # Counts the game cannot hold, and the settings file.
 run '[TARQUELL]\nWeaponID=300\n' "$W3" - 1 \
-  '{d}/tarquell.ini:2:10: warning: WeaponID = 300 is more than' 'the game sees 44 there' 'the game sees 43'
+  '{d}/tarquell.ini:2:10: error: WeaponID = 300 is more than' 'the game sees 44 there' 'the game sees 43' \
+  '{d}/weapons.txt:4:1: note: the plug-in then stops here: record 3' \
+  'help: give WeaponID = 3, the records in weapons.txt'
 run '[TARQUELL]\nWeaponID=200\n' "$W3" - 1 'the game sees -56 there' 'the game sees -57'
 run '[TARQUEL]\nWeaponID=3\nProxySound=1\nProxyFireType=1\n' "$W3" - 1 \
   '{d}/tarquell.ini:1:2: warning: section [TARQUEL]: did you mean [TARQUELL]?' 'the 3 keys of the plug-in'
@@ -91,6 +93,91 @@ run '[TARQUELL]\nWeaponID=3\nReloadTables=1\nWriteLog=1\n' "$W3" - 0 \
   '(0 warnings)'
 run '[TARQUELL]\nWeaponID=0\n' "$W3" - 1 \
   '{d}/tarquell.ini:2:10: error: WeaponID = 0' 'the game shows this message and closes: WeaponID in "tarquell.ini" must be at least 1.'
+
+# The modder's mistakes named at their cause: place, severity, and the key
+# phrase of the help, built from the modder's own values; a breakage further
+# on is a note with its own place.
+run '[TARQUELL]\nWeaponID 3\n' "$W3" - 1 \
+  '{d}/tarquell.ini:2:1: error: "WeaponID 3" has no "="' \
+  '{d}/weapons.txt:4:1: note: the plug-in then stops here' 'help: write WeaponID=3'
+run '[TARQUELL]\nWeaponID: 3\n' "$W3" - 1 \
+  '{d}/tarquell.ini:2:1: error: "WeaponID: 3" has no "="' 'help: write WeaponID=3'
+run '\xEF\xBB\xBF[TARQUELL]\nWeaponID=3\n' "$W3" - 1 \
+  '{d}/tarquell.ini:1:1: error: tarquell.ini begins with a UTF-8 byte order mark' \
+  '{d}/weapons.txt:4:1: note: the plug-in then stops here' 'help: save the file without a byte order mark' \
+  '  WeaponID              -1  not given'
+run "$S3" "$W3" 'Pistol 0\nShotgun 4\nCarbine 0\n' 1 \
+  '{d}/weaponsound.txt:2:10: error: entry 1 (weapon type 1): sound type 4 takes 1 number, line 2 gives 0' \
+  '{d}/weaponsound.txt:3:1: note: the plug-in reads on into the next line and stops here' \
+  'help: give the 1 missing number at the end of line 2, such as "Shotgun 4 1.0"'
+run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 12\nCarbine 0\n' 1 \
+  '{d}/weaponsound.txt:2:15: error: entry 1 (weapon type 1): sound type 4 takes 1 number, and line 2 gives one more: "12"' \
+  '{d}/weaponsound.txt:3:1: note: the plug-in then stops here' 'help: remove "12" from line 2'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0\n1 0 0 0 1 1.0 Carbine\n' - 0 \
+  '{d}/weapons.txt:2:14: warning: record 1 (weapon type 1) has no name' \
+  '{d}/weapons.txt:3:1: note: the plug-in takes "1" from line 3 as its name' \
+  '{d}/weapons.txt:3:11: note: record 2 (weapon type 2), field 5' 'help: write the name at the end of line 2, after 1.0'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Sawn Off\n' - 0 \
+  '{d}/weapons.txt:3:15: warning: record 2 (weapon type 2), field 7 (name): "Sawn Off" holds a blank, so the name is cut to "Sawn"' \
+  'help: write the name without blanks, such as Sawn_Off'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n0x1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), field 1 (fire type): "0x1" is hexadecimal' \
+  '{d}/weapons.txt:2:2: note: the plug-in takes 0 and stops at "x1"' 'help: write 1, the same number in decimal'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n99999999999 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), field 1 (fire type): 99999999999 is beyond the range of a whole number' \
+  'help: the field keeps one byte: write a number from 0 to 255'
+run '[TARQUELL]\nWeaponID=3\n' '# my weapons\n'"$W3" - 1 \
+  '{d}/weapons.txt:1:1: error: a remark "# my weapons": weapons.txt takes no remarks' 'help: remove line 1'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol ; the pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:1:22: error: a remark "; the pistol": weapons.txt takes no remarks' \
+  'help: remove the remark from line 1, from ";" on'
+run "$S3" "$W3" 'Pistol 0\nGrenade -5\nCarbine 0\n' 0 \
+  '{d}/weaponsound.txt:2:9: warning: entry 1 (weapon type 1): "-5": a sound type takes no sign' \
+  'help: write 5 without the sign'
+run '[TARQUELL]\n' '' - 1 \
+  '{d}/weapons.txt:1:1: error: record 0 (weapon type 0): expected a record' \
+  'help: write the 47 records into weapons.txt'
+grep -q 'WeaponID = 0' "$dir/case$n/out.txt" && { echo "case $n: advice WeaponID = 0"; failed=1; }
+run '[TARQUELL]\nWeaponID=0x10\n' "$W3" - 1 \
+  '{d}/tarquell.ini:2:10: error: WeaponID = "0x10" is not a plain decimal number' \
+  'help: write WeaponID=16, the same number in decimal'
+run '[TARQUELL]\nWeaponID=99999\n' "$W3" - 1 \
+  '{d}/tarquell.ini:2:10: error: WeaponID = 99999' '{d}/weapons.txt:4:1: note: the plug-in then stops here' \
+  '{d}/tarquell.ini:2:10: note: weapon types 47 to 99998' 'help: give WeaponID = 3, the records in weapons.txt'
+[ "$(grep -c ': error: \|: warning: ' "$dir/case$n/out.txt")" -eq 1 ] ||
+  { echo "case $n: follow-on findings not folded into their cause"; failed=1; }
+run '[TARQUELL]\nWeaponID=3\n' - - 1 '{d}/weapons.txt: error: no file weapons.txt' \
+  'help: put weapons.txt into this folder, with 3 records'
+run "$S3" "$W3" 'Pistol 0\nShotgun 7\nCarbine 0\n' 1 \
+  '{d}/weaponsound.txt:2:9: error: entry 1 (weapon type 1): expected a sound type 0 to 6, found "7"' \
+  'help: write a sound type from 0 to 6'
+run "$S3" "$W3" 'Pistol 0\nShotgun 6 99999999999\nCarbine 0\n' 1 \
+  '{d}/weaponsound.txt:2:11: error: entry 1 (weapon type 1), number 1 of sound type 6, P0: 99999999999 is beyond the range of a whole number' \
+  'help: write a whole number from -2147483648 to 2147483647'
+
+# Findings in file, line and column order, on standard error; the report on
+# standard output.
+run '[TARQUELL]\nWeaponID=3\nProxySound=1\nProxySounds=1\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 0 1.0 Shotgun\n1 0 0 7 1 1.0 Carbine\n' '0\n0\n0\n' 0
+grep -o '^[^ ]*:[0-9]*:[0-9]*: [a-z]*:' "$dir/case$n/out.txt" | sed 's/^.*case[0-9]*.//' >"$dir/order.txt"
+printf '%s\n' 'tarquell.ini:4:1: warning:' 'weapons.txt:2:9: warning:' 'weapons.txt:3:7: warning:' |
+  diff - "$dir/order.txt" >/dev/null || { echo "case $n: findings out of order"; cat "$dir/order.txt"; failed=1; }
+"$check" "$dir/case$n" 2>/dev/null | grep -q ': warning:' && { echo "case $n: findings on standard output"; failed=1; }
+"$check" "$dir/case$n" 2>&1 >/dev/null | grep -q '^Result:' && { echo "case $n: report on standard error"; failed=1; }
+
+# A file names its folder; a .exe is read as --host with its folder.
+d="$dir/case$((n + 1))"
+run '[TARQUELL]\nWeaponID=3\n' "$W3" - 0
+for arg in "$d/weapons.txt" "$d/tarquell.ini" "$d/"; do
+  "$check" "$arg" 2>&1 | grep -qF "Result: the plug-in loads these files" || { echo "dropped $arg: not checked"; failed=1; }
+done
+printf 'MZ' >"$d/game.exe"
+"$check" "$d/game.exe" >"$d/exe.txt" 2>&1
+grep -qF "Game executable: not a 32-bit Windows executable" "$d/exe.txt" && grep -qF "weapons.txt: 3 of 3 records read" "$d/exe.txt" ||
+  { echo "dropped game.exe: not read as --host with its folder"; cat "$d/exe.txt"; failed=1; }
+"$check" "$d/tarquell.ini" "$examples" >/dev/null 2>&1; [ $? -eq 2 ] || { echo "two folders: no usage error"; failed=1; }
+"$check" --help | grep -q -- '--help all' && [ "$("$check" --help | wc -l)" -lt 20 ] ||
+  { echo "--help: not short"; failed=1; }
+"$check" --help all | grep -q 'Exit status: 0 when the plug-in would load the files' || { echo "--help all: not the long form"; failed=1; }
 
 # Encodings and file states.
 run '[TARQUELL]\nWeaponID=3\n' '\xEF\xBB\xBF'"$W3" - 1 \
