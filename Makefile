@@ -1,6 +1,7 @@
 # The two commands of the README, and the tasks around them.
 #   make run    set up if needed, build, load the plug-in into the simulated
-#               host with the files of examples/ and print the install report
+#               host with the files of examples/ and print what happened in a
+#               dozen lines (make run DETAIL=1: the whole report after them)
 #   make test   set up if needed, build, run every test under Wine (ctest),
 #               and build and run natively the checker and the tests that need
 #               no Windows (settings lookup, the guide's messages)
@@ -31,7 +32,7 @@ build: configure
 	cmake --build --preset mingw
 
 run: build
-	@bash scripts/with-wine.sh bash scripts/run-example.sh
+	@TQ_DETAIL=$(DETAIL) bash scripts/with-wine.sh bash scripts/run-example.sh
 
 test: build native
 	@bash scripts/with-wine.sh ctest --preset mingw

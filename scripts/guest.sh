@@ -5,6 +5,8 @@
 #
 #   guest.sh image        build the guest image unless the cache holds it
 #                         for this recipe; print its folder
+#   guest.sh status       "ready" when the cache holds the image of this
+#                         recipe, else "missing" (nothing is built)
 #   guest.sh run CMD...   run CMD in the guest, in the current folder (which
 #                         must lie inside the checkout), with its output
 #                         shown as it comes; exit with CMD's status
@@ -165,11 +167,15 @@ EOT
     say "guest image ready after $((SECONDS - started)) s"
 }
 
-ensure_image() {
+image_folder() {
     local key
     key="$( (declare -f build_image; echo "$packages"; cat "$root/scripts/guest-init.sh") |
         sha256sum | cut -c1-12)"
-    image="$cache/guest-$key"
+    echo "$cache/guest-$key"
+}
+
+ensure_image() {
+    image="$(image_folder)"
     mkdir -p "$cache"
     exec 9>"$cache/lock"
     flock 9
@@ -182,6 +188,9 @@ ensure_image() {
 }
 
 case "${1:-}" in
+status)
+    if [ -f "$(image_folder)/root.img" ]; then echo ready; else echo missing; fi
+    ;;
 image)
     ensure_image
     echo "$image"
@@ -215,6 +224,6 @@ run)
     exit $?
     ;;
 *)
-    die "usage: guest.sh image | guest.sh run COMMAND..."
+    die "usage: guest.sh status | guest.sh image | guest.sh run COMMAND..."
     ;;
 esac

@@ -44,10 +44,15 @@ use_guest() {
 }
 
 guest_notice() {
+    local image
+    case "$(bash "$(dirname "${BASH_SOURCE[0]}")/guest.sh" status 2>/dev/null)" in
+    ready) image="its image is built" ;;
+    *) image="its image is not built yet: the first run that needs Wine builds it once, about 6 minutes" ;;
+    esac
     if [ "${TQ_GUEST:-}" = 1 ]; then
-        echo "tarquell: TQ_GUEST=1: Wine runs inside an x86-64 guest under qemu-system-x86_64 (software emulation, slow)"
+        echo "tarquell: TQ_GUEST=1: Wine runs inside an x86-64 guest under qemu-system-x86_64 (software emulation, slow); $image"
     else
-        echo "tarquell: this machine cannot run 32-bit programs (its kernel has no IA-32 emulation): Wine runs inside an x86-64 guest under qemu-system-x86_64 (software emulation, slow)"
+        echo "tarquell: this machine cannot run 32-bit programs (its kernel has no IA-32 emulation): Wine runs inside an x86-64 guest under qemu-system-x86_64 (software emulation, slow); $image"
     fi
 }
 

@@ -127,7 +127,7 @@ const Fault kFaults[] = {
     {{kWithSound, kThree, "0\n6\t99999999999\n0\n"},
      "\"weaponsound.txt\" format is not correct.",
      "weaponsound.txt:2:3: error: entry 1 (weapon type 1), number 1 of sound type 6, P0",
-     "found \"99999999999\""},
+     "99999999999 is beyond the range of a whole number"},
     {{kWithSound, kThree, "0\n0\n"},
      "number of \"weaponsound.txt\" lines not matched.",
      "weaponsound.txt:3:1: error: entry 2 (weapon type 2): expected a type digit 0 to 6, found the end "
@@ -296,7 +296,8 @@ TEST(Checker, ExitStatusTellsLoadsStopsAndUsageApart)
         {"--format json {dir}", 0, "\"verdict\": \"loads\""},
         {"--version", 0, "tarquell-check "},
         {"--bogus {dir}", 2, "unknown option --bogus"},
-        {"{dir} {dir}", 2, "give one folder at most"},
+        {"{dir} {dir}", 0, "Result: the plug-in loads these files"},  // one folder, named twice
+        {"{dir} {dir}\\..", 2, "give one folder at most"},
         {"{dir}\\missing", 2, "no such folder"},
         {"--host {dir}\\missing.exe {dir}", 2, "no such file"},
         {"--host {dir}\\weapons.txt {dir}", 1,
