@@ -3,8 +3,6 @@
 #include <string.h>
 #include <windows.h>
 
-#include "core/settings.h"
-
 namespace {
 
 HANDLE hLog = INVALID_HANDLE_VALUE;
@@ -82,6 +80,8 @@ bool Logged(const char* key)
 
 }  // namespace
 
+const char kWriteLogKey[] = "WriteLog";
+
 bool LogOn() { return hLog != INVALID_HANDLE_VALUE; }
 
 void LogStart(LogLine& l, const char* text)
@@ -157,10 +157,9 @@ void LogText(const char* text)
     LogWrite(l);
 }
 
-void OpenLog(const char* cPath)
+void OpenLog(const char* cPath, int32_t iWriteLog)
 {
-    const int32_t value = ReadSetting(cPath, "WriteLog", 0);
-    if (value == 0)
+    if (iWriteLog == 0)
         return;
     // cPath ends in "tarquell.ini": the log takes the same folder and name.
     // Static: the install's stack frames stay small.
@@ -180,7 +179,7 @@ void OpenLog(const char* cPath)
     LogStart(l, "settings ");
     LogAdd(l, cPath);
     LogWrite(l);
-    LogSetting("WriteLog", value, 0);
+    LogSetting(kWriteLogKey, iWriteLog, 0);
 }
 
 void LogSetting(const char* key, int32_t value, int32_t iDefault)

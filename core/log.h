@@ -19,9 +19,12 @@
 
 #include <stdint.h>
 
-// Reads WriteLog (switch, default 0) and, when it is on, creates the log
-// beside the settings file cPath and writes its head.
-void OpenLog(const char* cPath);
+// The key that turns the log on.
+extern const char kWriteLogKey[];
+
+// When iWriteLog (the value of kWriteLogKey as read) is on, creates the log beside the
+// settings file cPath and writes its head.
+void OpenLog(const char* cPath, int32_t iWriteLog);
 
 // Whether the log is open.
 bool LogOn();
@@ -68,10 +71,3 @@ void LogStartDone();
 
 // Closes the log (process detach).
 void CloseLog();
-
-// What a setting read returns, written to the log on the way.
-inline int32_t LoggedSetting(const char* key, int32_t value, int32_t iDefault)
-{
-    LogSetting(key, value, iDefault);
-    return value;
-}

@@ -9,8 +9,6 @@
 
 #include <stdint.h>
 
-#include "core/log.h"
-
 enum SettingsPath : uint8_t {
     kPathBuilt = 0,  // cPath holds the settings path
     kPathUnknown,    // the platform did not give the executable's path
@@ -23,15 +21,4 @@ SettingsPath BuildSettingsPath(char (&cPath)[260]);
 
 // One read of an integer key of section TARQUELL; iDefault when absent.
 int32_t ReadSetting(const char* cPath, const char* key, int32_t iDefault);
-
-// Switch keys default to 0, count keys to -1 ("not given"). Both write the
-// value read to the log (core/log.h).
-inline int32_t ReadSwitch(const char* cPath, const char* key)
-{
-    return LoggedSetting(key, ReadSetting(cPath, key, 0), 0);
-}
-inline int32_t ReadCount(const char* cPath, const char* key)
-{
-    return LoggedSetting(key, ReadSetting(cPath, key, -1), -1);
-}
 

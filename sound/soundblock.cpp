@@ -3,7 +3,7 @@
 #include "core/fatal.h"
 #include "core/guards.h"
 #include "core/patch.h"
-#include "core/settings.h"
+#include "core/keys.h"
 #include "core/state.h"
 #include "sound/reload.h"
 #include "sound/sound.h"

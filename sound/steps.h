@@ -1,4 +1,4 @@
-// The install step of the weapon sound subsystem (core/install.cpp).
+// The install step of the weapon sound subsystem (plugin/install.cpp).
 #pragma once
 
 struct InstallState;

@@ -15,7 +15,7 @@ set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 guide="$root/package/README.txt"
 
-sources=$(cd "$root" && find core tables weapons sound weaponinfo -path '*/tests' -prune -o \
+sources=$(cd "$root" && find core tables weapons sound weaponinfo plugin -path '*/tests' -prune -o \
     \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 [ -n "$sources" ] || { echo "FAILED: no plug-in sources under $root"; exit 1; }
 

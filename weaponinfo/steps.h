@@ -1,5 +1,5 @@
 // The install steps of the weapon model and weapon info subsystem, in the
-// order of the sequence (core/install.cpp).
+// order of the sequence (plugin/install.cpp).
 #pragma once
 
 struct InstallState;

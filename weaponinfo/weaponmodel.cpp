@@ -7,7 +7,7 @@
 #include "core/fatal.h"
 #include "core/guards.h"
 #include "core/patch.h"
-#include "core/settings.h"
+#include "core/keys.h"
 #include "core/state.h"
 #include "weaponinfo/steps.h"
 

@@ -1,4 +1,4 @@
-// The weapon list file read again while the game runs (core/watch.h), and the
+// The weapon list file read again while the game runs (plugin/watch.h), and the
 // log lines of a reading of it.
 #pragma once
 

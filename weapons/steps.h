@@ -1,5 +1,5 @@
 // The install steps of the weapon attributes subsystem, in the order of the
-// sequence (core/install.cpp).
+// sequence (plugin/install.cpp).
 #pragma once
 
 struct InstallState;

@@ -25,13 +25,13 @@
 // ended the thread: it is never waited for under the loader's lock.
 // StopWatcher only signals the stop event, on which a running thread lets the
 // module go and ends.
-#include "core/watch.h"
+#include "plugin/watch.h"
 
 #include <string.h>
 #include <windows.h>
 
 #include "core/log.h"
-#include "core/settings.h"
+#include "core/keys.h"
 #include "core/tablefile.h"
 #include "sound/reload.h"
 #include "weapons/reload.h"

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "core/install.h"
+#include "plugin/install.h"
 #include "core/log.h"
-#include "core/watch.h"
+#include "plugin/watch.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
 {

@@ -1,4 +1,4 @@
-#include "core/install.h"
+#include "plugin/install.h"
 
 #include <string.h>
 
@@ -6,9 +6,9 @@
 #include "core/guards.h"
 #include "core/log.h"
 #include "core/patch.h"
-#include "core/settings.h"
+#include "core/keys.h"
 #include "core/state.h"
-#include "core/watch.h"
+#include "plugin/watch.h"
 #include "sound/steps.h"
 #include "weaponinfo/steps.h"
 #include "weapons/steps.h"
@@ -63,7 +63,7 @@ void InstallPatches()
     memset(&s, 0, sizeof s);
 
     SettleSettingsPath(s);                                             // 1
-    OpenLog(s.cPath);                                                  //   the log, when on
+    OpenLog(s.cPath, ReadSetting(s.cPath, kWriteLogKey, 0));           //   the log, when on
     InstallWeaponModel(s);                                             // 2
     OpenWeaponList(s);                                                 // 3
     InstallFireTypeGroup(s);                                           // 4
