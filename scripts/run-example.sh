@@ -31,18 +31,28 @@ tr -d '\r' <tarquell.log | awk -v where="$where" -v status="$status" -v report="
     file == 1 && /^weapon types N=/ { n = substr($0, 16); next }
     file == 1 && /^group / {
         sub(/^group /, "")
-        if (/: applied/) { sub(/: applied/, ""); applied = add(applied, $0); ++nApplied }
+        if (/: applied/) {
+            rows = 1
+            if (match($0, /\(([0-9]+) rows\)/)) rows = substr($0, RSTART + 1, RLENGTH - 7) + 0
+            sub(/: applied.*/, "")
+            if (!($0 in groupRows)) order[++nApplied] = $0
+            groupRows[$0] += rows
+        }
         else if (/differed and the player went on/) { sub(/: skipped.*/, ""); prompted = add(prompted, $0) }
         else if (/: skipped, /) { sub(/: skipped, .*/, ""); skipped = add(skipped, $0) }
         next
     }
-    file == 1 && /^write / { sub(/^write /, ""); unchecked = add(unchecked, $0); next }
+    file == 1 && /^write / { sub(/^write /, ""); sub(/: applied.*/, ""); unchecked = add(unchecked, $0); next }
     file == 1 && /^file / { sub(/^file /, ""); tables = add(tables, $0); next }
     file == 1 && /^stop: / { stop = substr($0, 7); next }
     file == 1 && /^start: done/ { done = 1; next }
     file == 2 && /^change / {
         ++changes
-        if (/ jump=/) { l = $0; sub(/^[^[]*\[/, "", l); sub(/\].*/, "", l); hooks = add(hooks, l); ++nHooks }
+        if (/ jump=/) {
+            l = $0; sub(/^[^[]*\[/, "", l); sub(/\].*/, "", l)
+            if (!(l in hookCount)) hookOrder[++nHookLabels] = l
+            ++hookCount[l]; ++nHooks
+        }
         next
     }
     file == 2 && /^msgbox / { ++boxes; t = $0; sub(/.* text="/, "", t); sub(/"$/, "", t); boxText = add(boxText, "\"" t "\""); next }
@@ -56,8 +66,12 @@ tr -d '\r' <tarquell.log | awk -v where="$where" -v status="$status" -v report="
         if (loaded) printf "plug-in: loaded, DllMain returned; %d places of host code changed\n", changes
         else if (loadFailed != "") print "plug-in: " loadFailed
         else printf "plug-in: the process ended during the load; %d places of host code changed before it\n", changes
-        print "settings as read: " (settings == "" ? "(no log: see the report)" : settings)
+        print "settings as read (examples/tarquell.ini, WriteLog=1 for this run): " (settings == "" ? "(no log: see the report)" : settings)
         print "weapon types: N=" (n == "" ? "?" : n)
+        for (i = 1; i <= nApplied; ++i)
+            applied = add(applied, order[i] (groupRows[order[i]] > 1 ? " (" groupRows[order[i]] " rows)" : ""))
+        for (i = 1; i <= nHookLabels; ++i)
+            hooks = add(hooks, hookOrder[i] (hookCount[hookOrder[i]] > 1 ? " (" hookCount[hookOrder[i]] ")" : ""))
         printf "groups applied (%d): %s\n", nApplied, applied == "" ? "none" : applied
         if (unchecked != "") print "written without a check: " unchecked
         print "groups prompted (the byte differed, answered Yes): " (prompted == "" ? "none" : prompted)
