@@ -75,7 +75,8 @@ std::vector<std::string> GameLines(const Report& r)
     return v;
 }
 
-// The report's lines with the game folder written GAME, as GameLines does.
+// The report with the game folder written GAME, as GameLines does, and line
+// ends as "\n".
 std::string GameReport(const Report& r)
 {
     std::string raw = r.raw, game;
@@ -87,6 +88,8 @@ std::string GameReport(const Report& r)
     }
     for (size_t p; !game.empty() && (p = raw.find(game)) != std::string::npos;)
         raw.replace(p, game.size(), "GAME");
+    for (size_t p; (p = raw.find('\r')) != std::string::npos;)
+        raw.erase(p, 1);
     return raw;
 }
 
@@ -226,7 +229,11 @@ TEST(Loader, ATableBesideTheExecutableIsNotFound)
 TEST(Loader, TheReloadReadsTheFilesOfTheStartAfterTheDirectoryIsRestored)
 {
     for (const char* loader : kLoaders) {
-        Scenario sc = InFolder(loader, "scripts", "\r\nReloadTables=1");
+        // Every other feature on around it.
+        Scenario sc = InFolder(loader, "scripts",
+                               "\r\nReloadTables=1\r\nWeaponModel=100\r\nWeaponData=69\r\n"
+                               "ProxyFireType=1\r\nProxyProjectType=1\r\nProxyPhysicType=1\r\n"
+                               "ProxyExplodeType=1\r\nProxyCrosshair=1");
         std::string edited;
         for (const char* p = kWeaponsEdited; *p; ++p)
             edited += *p == '\n' ? std::string("\\n") : std::string(1, *p);
@@ -261,7 +268,7 @@ TEST(Loader, TheReloadReadsTheFilesOfTheStartAfterTheDirectoryIsRestored)
 TEST(Loader, EveryCopyLoadsAndPatchesTheGame)
 {
     Scenario sc = InFolder("call", "");
-    sc.ini = Ini("WeaponID=4\r\nProxyAimingZoom=1\r\nProxyCrosshair=1");
+    sc.ini = Ini("WeaponID=4\r\nProxyAimingZoom=1\r\nProxyCrosshair=1\r\nWriteLog=1");
     sc.pluginDirs = {"", "scripts"};
     std::string weapons;
     for (const char* p = kWeapons; *p; ++p)
