@@ -179,7 +179,42 @@ void OpenLog(const char* cPath, int32_t iWriteLog)
     LogStart(l, "settings ");
     LogAdd(l, cPath);
     LogWrite(l);
+    // Where the plug-in stands and where its tables are looked for: a plug-in
+    // loader may keep it in a folder of its own and make that folder the
+    // current directory while it loads it.
+    static char cFolder[260];
+    HMODULE hSelf = nullptr;
+    const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+    DWORD len2 = 0;
+    if (GetModuleHandleExA(flags, reinterpret_cast<LPCSTR>(&OpenLog), &hSelf))
+        len2 = GetModuleFileNameA(hSelf, cFolder, sizeof cFolder);
+    LogStart(l, "plug-in ");
+    LogAdd(l, len2 > 0 && len2 < sizeof cFolder ? cFolder : "(its path cannot be read)");
+    LogWrite(l);
+    LogStart(l, "tables in ");
+    LogAddCurrentFolder(l);
+    LogAdd(l, " (the current directory)");
+    LogWrite(l);
     LogSetting(kWriteLogKey, iWriteLog, 0);
+}
+
+void LogAddCurrentFolder(LogLine& l)
+{
+    static char cFolder[260];
+    const DWORD len = GetCurrentDirectoryA(sizeof cFolder, cFolder);
+    LogAdd(l, len > 0 && len < sizeof cFolder ? cFolder : "(the current directory cannot be read)");
+}
+
+void LogLookedFor(const char* name, bool found, bool missing)
+{
+    if (hLog == INVALID_HANDLE_VALUE)
+        return;
+    LogLine l;
+    LogStart(l, "file ");
+    LogAdd(l, name);
+    LogAdd(l, found ? ": found in " : missing ? ": not found in " : ": cannot be opened in ");
+    LogAddCurrentFolder(l);
+    LogWrite(l);
 }
 
 void LogSetting(const char* key, int32_t value, int32_t iDefault)

@@ -22,8 +22,10 @@
 // The key that turns the log on.
 extern const char kWriteLogKey[];
 
-// When iWriteLog (the value of kWriteLogKey as read) is on, creates the log beside the
-// settings file cPath and writes its head.
+// When iWriteLog (the value of kWriteLogKey as read) is on, creates the log
+// beside the settings file cPath and writes its head: the version, the
+// settings path, the plug-in's own path and the folder where the tables are
+// looked for (the current directory).
 void OpenLog(const char* cPath, int32_t iWriteLog);
 
 // Whether the log is open.
@@ -59,6 +61,14 @@ void LogSetting(const char* key, int32_t value, int32_t iDefault);
 // without a check) has a line of its own, by the address it writes.
 void LogApplied(const char* label, uint32_t check, uint32_t write);
 void LogDeclined(const char* label, uint32_t check);  // check byte differed, Yes
+
+// A data file opened by its bare name, relative to the current directory:
+// "file NAME: found in FOLDER", "not found in" (missing) or "cannot be opened
+// in" (there, but not to be opened), FOLDER being the current directory.
+void LogLookedFor(const char* name, bool found, bool missing);
+
+// The current directory, added to a line.
+void LogAddCurrentFolder(LogLine& l);
 
 // The process ends now, for the reason given; the log is complete.
 void LogStop(const char* reason);

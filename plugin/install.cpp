@@ -1,5 +1,6 @@
 #include "plugin/install.h"
 
+#include <errno.h>
 #include <string.h>
 
 #include "core/fatal.h"
@@ -41,6 +42,7 @@ void OpenWeaponList(InstallState& s)
         FatalMessage("WeaponID in \"tarquell.ini\" must be at least 1.");
 
     s.fWeapons = fopen("weapons.txt", "r");
+    LogLookedFor("weapons.txt", s.fWeapons != nullptr, errno == ENOENT);
     if (!s.fWeapons)
         FatalMessage("\"weapons.txt\" not found.");
     NoteFullPath("weapons.txt", s.cWeaponsFile);

@@ -1,7 +1,9 @@
+#include <errno.h>
 #include <stdio.h>
 
 #include "core/fatal.h"
 #include "core/guards.h"
+#include "core/log.h"
 #include "core/patch.h"
 #include "core/keys.h"
 #include "core/state.h"
@@ -51,6 +53,7 @@ void InstallSoundBlock(InstallState& s)
     if (!CheckCode(row.check, row.expect, row.label, row.quiet))
         return;
     FILE* fSound = fopen("weaponsound.txt", "r");
+    LogLookedFor("weaponsound.txt", fSound != nullptr, errno == ENOENT);
     if (!fSound)
         FatalMessage("\"weaponsound.txt\" not found.");
     NoteFullPath("weaponsound.txt", s.cSoundFile);

@@ -160,8 +160,8 @@ bool Has(const std::string& text, const std::string& part)
 
 // ------------------------------------------------------------------ the log
 
-// A start with the crosshair group "Sniper" declined: every line, in order.
-// The settings path varies with the folder and is looked at apart.
+// A start with the crosshair group "Sniper" declined: every line, in order,
+// the game folder (that of the settings path) written GAME.
 TEST(StartLog, LinesOfAStartWithOneGroupDeclined)
 {
     Scenario sc = LiveScenario("WriteLog=1");
@@ -172,14 +172,22 @@ TEST(StartLog, LinesOfAStartWithOneGroupDeclined)
     ASSERT_GT(lines.size(), 2u) << LogOf(r);
     EXPECT_EQ(0u, lines[1].rfind("settings ", 0)) << lines[1];
     EXPECT_TRUE(Has(lines[1], "\\tarquell.ini")) << lines[1];
-    lines.erase(lines.begin() + 1);
+    // The game folder, which holds the plug-in and the tables too, as GAME.
+    const std::string game = lines[1].substr(9, lines[1].size() - 9 - 13);
+    for (std::string& line : lines)
+        for (size_t at; !game.empty() && (at = line.find(game)) != std::string::npos;)
+            line.replace(at, game.size(), "GAME");
     const std::vector<std::string> expected = {
         "Tarquell 0.1.0, start",
+        "settings GAME\\tarquell.ini",
+        "plug-in GAME\\tarquell.asi",
+        "tables in GAME (the current directory)",
         "setting WriteLog=1",
         "setting WeaponModel=-1 (not given)",
         "group WeaponModel: skipped, WeaponModel not given",
         "setting WeaponID=4",
         "weapon types N=4",
+        "file weapons.txt: found in GAME",
         "setting ProxyFireType=0 (off)",
         "group ProxyFireType: skipped, ProxyFireType=0",
         "group ProxyFireType - Shotgun: skipped, ProxyFireType=0",
@@ -201,6 +209,7 @@ TEST(StartLog, LinesOfAStartWithOneGroupDeclined)
         "file weapons.txt: 4 records read",
         "group ProxyName: applied",
         "setting ProxySound=1",
+        "file weaponsound.txt: found in GAME",
         "group ProxySound: applied",
         "file weaponsound.txt: 4 entries read",
         "setting WeaponData=-1 (not given)",

@@ -344,7 +344,21 @@ Report RunHost(const Scenario& sc)
 
     const std::string exe = dir + "\\simhost.exe";
     CopyFileA(WinPath(TQ_SIMHOST_EXE).c_str(), exe.c_str(), FALSE);
-    CopyFileA(WinPath(TQ_PLUGIN).c_str(), (dir + "\\tarquell.asi").c_str(), FALSE);
+    std::string plugin = dir + "\\tarquell.asi";
+    const std::vector<std::string> pluginDirs =
+        sc.pluginDirs.empty() ? std::vector<std::string>{""} : sc.pluginDirs;
+    for (size_t i = 0; i < pluginDirs.size(); ++i) {
+        std::string folder = dir;
+        if (!pluginDirs[i].empty()) {
+            folder += "\\" + pluginDirs[i];
+            CreateDirectoryA(folder.c_str(), nullptr);
+        }
+        CopyFileA(WinPath(TQ_PLUGIN).c_str(), (folder + "\\tarquell.asi").c_str(), FALSE);
+        if (i == 0)
+            plugin = folder + "\\tarquell.asi";
+    }
+    if (!sc.loader.empty())
+        CopyFileA(WinPath(TQ_SIMPROXY).c_str(), (dir + "\\simproxy.dll").c_str(), FALSE);
     if (sc.ini)
         WriteFile(dir + "\\tarquell.ini", *sc.ini);
     if (sc.weapons)
@@ -352,7 +366,8 @@ Report RunHost(const Scenario& sc)
     if (sc.weaponsound)
         WriteFile(data + "\\weaponsound.txt", *sc.weaponsound);
     WriteFile(dir + "\\script.txt",
-              sc.before + "\nload " + dir + "\\tarquell.asi\n" + sc.after + "\n");
+              sc.before + (sc.loader.empty() ? "\nload " + plugin : "\nloader " + sc.loader) + "\n" +
+                  sc.after + "\n");
 
     std::vector<HANDLE> locks;
     for (const std::string& name : sc.locked)
@@ -361,7 +376,8 @@ Report RunHost(const Scenario& sc)
 
     Report r;
     const std::string outPath = dir + "\\report.txt";
-    r.processExit = RunProgram("\"" + exe + "\" \"" + dir + "\\script.txt\"", data, outPath,
+    r.processExit = RunProgram("\"" + exe + "\" \"" + dir + "\\script.txt\"",
+                               sc.loader.empty() ? data : dir, outPath,
                                "the simulated host", sc.timeoutMs);
 
     for (HANDLE h : locks)
@@ -378,7 +394,8 @@ Report RunHost(const Scenario& sc)
         do {
             const std::string name = fd.cFileName;
             if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "simhost.exe" ||
-                name == "tarquell.asi" || name == "script.txt" || name == "report.txt")
+                name == "tarquell.asi" || name == "script.txt" || name == "report.txt" ||
+                name == "simproxy.dll")
                 continue;
             r.files[name] = ReadFile(folder + "\\" + name);
         } while (FindNextFileA(h, &fd));

@@ -46,7 +46,7 @@ PathKind KindOfPath(const std::string& path, bool isFolder, bool isFile)
     const std::string name = BaseName(path);
     if (EndsWith(name, ".exe"))
         return kPathGame;
-    if (EndsWith(name, ".ini") || EndsWith(name, ".txt"))
+    if (EndsWith(name, ".ini") || EndsWith(name, ".txt") || EndsWith(name, ".asi"))
         return kPathDataFile;
     return kPathOtherFile;
 }
@@ -57,7 +57,8 @@ std::string AddPath(Targets& t, const std::string& path, PathKind kind)
     case kPathMissing:
         return "no such folder: " + path;
     case kPathOtherFile:
-        return "not a folder, a file of the plug-in (tarquell.ini, weapons.txt, weaponsound.txt) "
+        return "not a folder, a file of the plug-in (tarquell.ini, weapons.txt, weaponsound.txt, "
+               "tarquell.asi) "
                "or a game executable: " + path;
     case kPathGame:
         if (t.haveHost)

@@ -16,8 +16,8 @@
 // What a path on the command line (typed, or dropped on the program) is.
 enum PathKind {
     kPathFolder,     // a folder: checked
-    kPathDataFile,   // tarquell.ini, weapons.txt, weaponsound.txt or another
-                     // .ini or .txt file: its folder is checked
+    kPathDataFile,   // tarquell.ini, weapons.txt, weaponsound.txt, tarquell.asi or
+                     // another .ini, .txt or .asi file: its folder is checked
     kPathGame,       // a .exe file: read as --host, its folder checked
     kPathOtherFile,  // any other file
     kPathMissing,    // nothing there

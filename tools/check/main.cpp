@@ -13,6 +13,7 @@
 #include "tools/check/findings.h"
 #include "tools/check/host_check.h"
 #include "tools/check/launch.h"
+#include "tools/check/places.h"
 #include "tools/check/report.h"
 #include "tools/check/settings_check.h"
 #include "tools/check/sound_check.h"
@@ -29,9 +30,11 @@ namespace {
 const char kHelp[] =
     "Usage: tarquell-check [OPTIONS] [FOLDER | FILE | GAME.exe]\n"
     "\n"
-    "Checks tarquell.ini, weapons.txt and weaponsound.txt in FOLDER (default: the\n"
-    "current folder) with the plug-in's own readers, and says where each mistake\n"
-    "is and what to change. A file names its folder; GAME.exe is read as --host.\n"
+    "Checks tarquell.ini, weapons.txt and weaponsound.txt in the game folder FOLDER\n"
+    "(default: that of GAME.exe, else the current folder) with the plug-in's own\n"
+    "readers, and says where each mistake is and what to change. With tarquell.asi\n"
+    "in FOLDER/scripts or FOLDER/plugins, the tables are checked there. A file names\n"
+    "its folder; GAME.exe is read as --host.\n"
     "\n"
     "  --table           also print the records and entries as read\n"
     "  --verbose         also print the patch groups attempted and skipped\n"
@@ -56,10 +59,19 @@ const char kHelpAll[] =
     "  weapons.txt       one record per weapon type\n"
     "  weaponsound.txt   one entry per weapon type; read only when ProxySound is on\n"
     "\n"
-    "The plug-in reads the two text files from the game's current folder, which is\n"
-    "normally the game folder too. A file of the folder (tarquell.ini, weapons.txt,\n"
-    "weaponsound.txt) names the folder; a .exe file is read as --host GAME.exe, and\n"
-    "its folder is checked unless another is named. On Windows the checker can be\n"
+    "The plug-in reads the two text files from the game's current folder, which a\n"
+    "plug-in loader makes the folder of the plug-in while it loads it. So the checker\n"
+    "looks for tarquell.asi in FOLDER, FOLDER/scripts and FOLDER/plugins, the order\n"
+    "in which loaders load them, and checks the tables in the folder of the first\n"
+    "copy found (FOLDER when there is none); tarquell.ini is always read in FOLDER,\n"
+    "beside the game's executable. A table that stands in one of the other two\n"
+    "folders is an error that says where to move it; a second copy of the plug-in,\n"
+    "or of a file where the plug-in does not read it, is a warning. FOLDER/scripts\n"
+    "or FOLDER/plugins named with the plug-in in it stands for FOLDER.\n"
+    "\n"
+    "A file of the folder (tarquell.ini, weapons.txt, weaponsound.txt, tarquell.asi)\n"
+    "names the folder; a .exe file is read as --host GAME.exe, and its folder is\n"
+    "checked unless another is named. On Windows the checker can be\n"
     "double-clicked (it checks the folder it stands in) or have a folder or file\n"
     "dropped on it; its window then stays open until a key is pressed. Started from\n"
     "a prompt or a script, it never waits.\n"
@@ -281,16 +293,29 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
         t.folder = OwnFolder(argv[0]);
         t.haveFolder = true;
     }
-    const std::string folder = t.haveFolder ? t.folder : "";
-    if (!IsFolder(t.haveFolder ? folder : "."))
-        return Usage("no such folder: " + folder);
-    const std::string full = FullPath(t.haveFolder ? folder : ".");
+    // The game's executable names the game folder when no folder is named.
+    if (!t.haveFolder && t.haveHost) {
+        t.folder = FolderOf(t.host);
+        t.haveFolder = true;
+    }
+    const std::string named = t.haveFolder ? t.folder : "";
+    if (!IsFolder(t.haveFolder ? named : "."))
+        return Usage("no such folder: " + named);
     const bool text = format == kText;
 
+    // The game folder, and the folder of the plug-in whose tables are read.
+    const Places places = FindPlugin(named, FullPath(t.haveFolder ? named : "."));
+    const std::string folder = places.gameGiven;
+    const std::string full = places.gameFull;
+    const std::string weaponsIn = TableFolder(places, "weapons.txt");
+    const std::string soundIn = TableFolder(places, "weaponsound.txt");
+    const std::string weaponsFull = weaponsIn.empty() ? full : InFolder(full, weaponsIn.c_str());
+    const std::string soundFull = soundIn.empty() ? full : InFolder(full, soundIn.c_str());
+
     if (text)
-        printf("tarquell-check %s: %s\n\n", TQ_VERSION, full.c_str());
+        printf("tarquell-check %s: %s\n%s\n", TQ_VERSION, full.c_str(), PlacesLine(places).c_str());
     Settings s = LoadSettings(full);
-    s.records = CountWeaponRecords(full);
+    s.records = CountWeaponRecords(weaponsFull);
 
     // In the order in which the plug-in meets them.
     Findings out;
@@ -304,18 +329,29 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
     if (!s.nUsable) {
         read = "weapons.txt, weaponsound.txt: not checked (no usable WeaponID)\n";
     } else {
-        CheckWeaponFile(full, s, out, &weapons);
+        // A table in another folder than the plug-in's is not found there; it
+        // is checked where it stands, to be moved as it is.
+        if (weaponsIn != places.tables)
+            AddFinding(out, MisplacedTable(places, out, "weapons.txt", weaponsIn, "\"weapons.txt\" not found."));
+        CheckWeaponFile(weaponsFull, s, out, &weapons);
+        MoveFindings(out, "weapons.txt", weaponsIn);
         read += "weapons.txt: " + std::to_string(weapons.rows) + " of " + std::to_string(s.n) +
-                " records read\n";
+                " records read" + (weaponsIn != places.tables ? " (where it stands now)" : "") + "\n";
         if (s.value[kProxySound]) {
-            CheckSoundFile(full, s, weapons, out, &sounds);
+            if (soundIn != places.tables)
+                AddFinding(out, MisplacedTable(places, out, "weaponsound.txt", soundIn,
+                                               "\"weaponsound.txt\" not found."));
+            CheckSoundFile(soundFull, s, weapons, out, &sounds);
+            MoveFindings(out, "weaponsound.txt", soundIn);
             read += "weaponsound.txt: " + std::to_string(sounds.rows) + " of " +
-                    std::to_string(s.n) + " entries read\n";
+                    std::to_string(s.n) + " entries read" +
+                    (soundIn != places.tables ? " (where it stands now)" : "") + "\n";
         } else {
             read += "weaponsound.txt: not read (ProxySound is off)\n";
         }
     }
     CheckWeaponData(s, out);
+    CheckPlaces(places, out);
     SortFindings(out);
 
     HostReport hr;

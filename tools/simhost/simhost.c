@@ -10,6 +10,15 @@
  *   poke ADDR BYTE ...       lay bytes before the load (another host build)
  *   corrupt                  lay a wrong byte at every check address
  *   load PATH                load the plug-in and report
+ *   loader call|proxy        load the plug-in the way plug-in loaders do: every
+ *                            tarquell.asi of this program's folder, of its scripts
+ *                            and of its plugins folder, in that order (each a load
+ *                            as above), the current directory set to the folder
+ *                            of each during its load and the one found before
+ *                            restored once all are loaded; call: from the script,
+ *                            after the start and outside the system loader's lock;
+ *                            proxy: from the DllMain of simproxy.dll, which this
+ *                            program loads by name and which calls SimLoadPlugins
  *   mem32 ADDR VALUE ...     write dwords after the load (hook fixtures)
  *   mem8 ADDR BYTE ...       write bytes after the load
  *   dump ADDR LEN            print LEN bytes at ADDR
@@ -58,6 +67,10 @@
  *   msgbox N: owner=none caption="..." style=0x... answer=yes|no|ok text="..."
  *   change ADDR +LEN [label] OLD.. -> NEW.. [jump=module+OFF]
  *   load: returned module=ADDR changes=N
+ *   loader: call|proxy, under the loader's lock: yes|no
+ *   loader: current directory DIR            (before each load)
+ *   loader: loaded N, current directory restored to DIR
+ *   loader: proxy simproxy.dll not loaded error=E
  *   run SITE: resume=ADDR eax=.. ebx=.. ecx=.. edx=.. esi=.. edi=.. ebp=.. espdelta=D steps=S top=[...]
  *     call ADDR ecx=.. ret=.. args=[...]
  *   recheck: N bytes differ since the load
@@ -76,6 +89,7 @@
 #include <string.h>
 #include <windows.h>
 #include <tlhelp32.h>
+#include <intrin.h>
 
 #include "hostrows.h"
 
@@ -101,6 +115,7 @@ void RunSite(void);
 void RunSiteBack(void);
 
 static HMODULE g_module;
+static const char* g_loaderHow = "call";
 static int g_loading;
 static int g_running;
 static int g_answers[1024];
@@ -834,6 +849,65 @@ static void stress_end(void)
     }
 }
 
+/* ---- the plug-in loader's way ---- */
+
+/* Whether this thread holds the system loader's lock: the lock's critical
+ * section, named by the process environment block, has this thread for owner. */
+static int under_loader_lock(void)
+{
+    unsigned char* peb = (unsigned char*)(uintptr_t)__readfsdword(0x30);
+    RTL_CRITICAL_SECTION* lock = *(RTL_CRITICAL_SECTION**)(peb + 0xA0);
+    return lock && (DWORD)(uintptr_t)lock->OwningThread == GetCurrentThreadId();
+}
+
+/* Every tarquell.asi of the game folder, scripts and plugins, each loaded
+ * with the current directory set to its folder; the directory found before
+ * is restored after all of them. Called from the script or from the DllMain
+ * of the proxy DLL, which finds it by name among this program's exports. */
+__declspec(dllexport) void SimLoadPlugins(void)
+{
+    static const char* const subs[] = {"", "scripts\\", "plugins\\"};
+    char game[MAX_PATH], before[MAX_PATH], folder[MAX_PATH], path[MAX_PATH];
+    char* slash;
+    unsigned i, loaded = 0;
+    out("loader: %s, under the loader's lock: %s\n", g_loaderHow, under_loader_lock() ? "yes" : "no");
+    if (!GetCurrentDirectoryA(sizeof before, before)) die("loader: no current directory");
+    GetModuleFileNameA(NULL, game, sizeof game);
+    slash = strrchr(game, '\\');
+    if (!slash) die("loader: no folder of this program");
+    slash[1] = 0;
+    for (i = 0; i < sizeof subs / sizeof subs[0]; ++i) {
+        snprintf(folder, sizeof folder, "%s%s", game, subs[i]);
+        snprintf(path, sizeof path, "%starquell.asi", folder);
+        if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) continue;
+        if (!SetCurrentDirectoryA(folder)) die("loader: cannot enter the plug-in's folder");
+        {
+            char now[MAX_PATH];
+            GetCurrentDirectoryA(sizeof now, now);
+            out("loader: current directory %s\n", now);
+        }
+        load(path);
+        ++loaded;
+    }
+    if (!SetCurrentDirectoryA(before)) die("loader: cannot restore the current directory");
+    out("loader: loaded %u, current directory restored to %s\n", loaded, before);
+}
+
+static void loader(const char* how)
+{
+    if (!strcmp(how, "call")) {
+        g_loaderHow = "call";
+        SimLoadPlugins();
+    } else if (!strcmp(how, "proxy")) {
+        /* The game loads the proxy by name, from its own folder. */
+        g_loaderHow = "proxy";
+        if (!LoadLibraryA("simproxy.dll"))
+            out("loader: proxy simproxy.dll not loaded error=%lu\n", (unsigned long)GetLastError());
+    } else {
+        die("loader call|proxy");
+    }
+}
+
 static void statement(char* line)
 {
     char verb[32];
@@ -871,6 +945,10 @@ static void statement(char* line)
         char path[MAX_PATH];
         if (sscanf(args, "%259s", path) != 1) die("load needs a path");
         load(path);
+    } else if (!strcmp(verb, "loader")) {
+        char how[16];
+        if (sscanf(args, "%15s", how) != 1) die("loader call|proxy");
+        loader(how);
     } else if (!strcmp(verb, "dump")) {
         DWORD a, l;
         char w1[32], w2[32];

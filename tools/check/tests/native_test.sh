@@ -207,6 +207,68 @@ if [ "$(id -u)" != 0 ]; then  # root reads every file
   run '[TARQUELL]\nWeaponID=3\n' - - 1 '{d}/weapons.txt: error: weapons.txt cannot be read: Permission denied'
 fi
 
+# Where the plug-in reads its files: tarquell.asi in the game folder, scripts or
+# plugins, in the order in which loaders load them; the tables in the first
+# copy's folder, tarquell.ini beside the game's executable.
+# lay PATH...: puts files below the next case's folder (tarquell.asi empty,
+# a table with 3 rows, a tarquell.ini with another N).
+lay() {
+  local d="$dir/case$((n + 1))" f
+  for f in "$@"; do
+    mkdir -p "$d/$(dirname "$f")"
+    case "$f" in
+      *.asi) : >"$d/$f" ;;
+      *eapons.txt) printf "$W3" >"$d/$f" ;;
+      *eaponsound.txt) printf '0\n0\n0\n' >"$d/$f" ;;
+      *.ini) printf '[TARQUELL]\nWeaponID=9\n' >"$d/$f" ;;
+    esac
+  done
+}
+lay scripts/tarquell.asi scripts/weapons.txt scripts/weaponsound.txt scripts/tarquell.ini
+run "$S3" - - 0 \
+  'Plug-in: {d}/scripts/tarquell.asi reads tarquell.ini in {d}, weapons.txt and weaponsound.txt in {d}/scripts' \
+  '{d}/scripts/tarquell.ini: warning: not read: the plug-in reads tarquell.ini beside the game'"'"'s executable' \
+  'help: remove this copy, or move it over {d}/tarquell.ini' \
+  'weapons.txt: 3 of 3 records read' 'weaponsound.txt: 3 of 3 entries read' '(1 warning)'
+# The plug-in's own folder, a file in it or the game executable alone name the game folder.
+d="$dir/case$n"
+printf 'MZ' >"$d/game.exe"
+for args in "$d/scripts" "$d/scripts/weapons.txt" "$d/scripts/tarquell.asi" "--host $d/game.exe"; do
+  "$check" $args >"$d/named.txt" 2>&1
+  grep -qF "reads tarquell.ini in $d, weapons.txt and weaponsound.txt in $d/scripts" "$d/named.txt" ||
+    { echo "$args: not checked as the game folder $d"; cat "$d/named.txt"; failed=1; }
+done
+lay scripts/tarquell.asi
+run '[TARQUELL]\nWeaponID=3\n' "$W3" - 1 \
+  '{d}/weapons.txt: error: weapons.txt is in the game folder, but the plug-in in scripts reads it from scripts' \
+  'note: the game shows this message and closes: "weapons.txt" not found.' \
+  'help: move weapons.txt into {d}/scripts'
+lay plugins/tarquell.asi plugins/weapons.txt
+run "$S3" - '0\n0\n0\n' 1 \
+  '{d}/weaponsound.txt: error: weaponsound.txt is in the game folder, but the plug-in in plugins reads it from plugins' \
+  'note: the game shows this message and closes: "weaponsound.txt" not found.' \
+  'help: move weaponsound.txt into {d}/plugins'
+lay tarquell.asi scripts/weapons.txt
+run '[TARQUELL]\nWeaponID=3\n' - - 1 \
+  '{d}/scripts/weapons.txt: error: weapons.txt is in scripts, but the plug-in beside the game'"'"'s executable reads it from the game folder' \
+  'help: move weapons.txt into {d}'
+# A misplaced table is still checked where it stands: its faults are placed there.
+lay Scripts/tarquell.asi && printf '1 0 0 0 1 1.0 Pistol\n1 0 x 0 1 1.0 Shotgun\n' >"$dir/case$((n + 1))/weapons.txt"
+run '[TARQUELL]\nWeaponID=2\n' - - 1 \
+  '{d}/weapons.txt: error: weapons.txt is in the game folder, but the plug-in in Scripts reads it from Scripts' \
+  '{d}/weapons.txt:2:5: error: record 1 (weapon type 1), field 3 (physics type)' \
+  'Result: the plug-in stops with: "weapons.txt" not found.'
+lay scripts/tarquell.asi && printf '1 0 0 0 1 1.0 Pistol\n1 0 x 0 1 1.0 Shotgun\n' >"$dir/case$((n + 1))/scripts/weapons.txt"
+run '[TARQUELL]\nWeaponID=2\n' - - 1 \
+  '{d}/scripts/weapons.txt:2:5: error: record 1 (weapon type 1), field 3 (physics type)'
+# More than one copy: each patches the game; the first one's folder is checked.
+lay tarquell.asi plugins/tarquell.asi scripts/tarquell.asi scripts/weapons.txt
+run '[TARQUELL]\nWeaponID=3\n' "$W3" - 0 \
+  '{d}/scripts/tarquell.asi: warning: another copy of the plug-in: a plug-in loader loads every copy that it finds, and each one patches the game' \
+  '{d}/plugins/tarquell.asi: warning: another copy' 'help: keep one tarquell.asi: remove this one, or {d}/tarquell.asi' \
+  '{d}/scripts/weapons.txt: warning: not read: the plug-in beside the game'"'"'s executable reads {d}/weapons.txt' \
+  '(3 warnings)'
+
 # Noise: a long line is clipped around its place; the patch groups only with --verbose.
 long="$(head -c 200000 /dev/zero | tr '\0' N)"
 run '[TARQUELL]\nWeaponID=2\n' "1 0 0 0 1 1.0 Pistol\n1 0 x 0 1 1.0 $long\n" - 1 \

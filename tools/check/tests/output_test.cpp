@@ -434,6 +434,7 @@ TEST(Launch, DroppedPathsNameTheFolderAndTheGame)
         {{{"C:\\Game", kPathFolder}}, "C:\\Game", "", ""},
         {{{"C:\\Game\\weapons.txt", kPathDataFile}}, "C:\\Game", "", ""},
         {{{"C:\\Game\\TARQUELL.INI", kPathDataFile}}, "C:\\Game", "", ""},
+        {{{"C:\\Game\\scripts\\tarquell.asi", kPathDataFile}}, "C:\\Game\\scripts", "", ""},
         {{{"C:\\Game\\game.exe", kPathGame}}, "C:\\Game", "C:\\Game\\game.exe", ""},
         {{{"C:\\game.exe", kPathGame}}, "C:\\", "C:\\game.exe", ""},
         {{{"C:\\Game\\game.exe", kPathGame}, {"D:\\Mod", kPathFolder}}, "D:\\Mod", "C:\\Game\\game.exe", ""},
@@ -462,6 +463,7 @@ TEST(Launch, DroppedPathsNameTheFolderAndTheGame)
     }
     EXPECT_EQ(kPathGame, KindOfPath("x/GAME.EXE", false, true));
     EXPECT_EQ(kPathDataFile, KindOfPath("x/weapons.txt.txt", false, true));
+    EXPECT_EQ(kPathDataFile, KindOfPath("x/plugins/TARQUELL.ASI", false, true));
     EXPECT_EQ(kPathOtherFile, KindOfPath("x/weapons", false, true));
     EXPECT_EQ(kPathFolder, KindOfPath("x/game.exe", true, false));
 }

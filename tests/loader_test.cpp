@@ -1,0 +1,294 @@
+// The plug-in loaded the way plug-in loaders load it, through the simulated
+// host's loader mode: from the game folder, "scripts" or "plugins", with the
+// current directory set to the plug-in's folder during its load and restored
+// after, from a call after the host's start or from the DllMain of a proxy
+// DLL. The tables come from the plug-in's folder, the settings from beside
+// the executable, the log names the folders, and the reload keeps reading the
+// files of the start once the directory is restored.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <sstream>
+
+#include "tests/simdriver.h"
+
+using sim::Ini;
+using sim::Report;
+using sim::RunHost;
+using sim::Scenario;
+
+namespace {
+
+constexpr uint32_t kZoomSite = 0x52162B;
+constexpr uint32_t kNameTable = 0x743D23;  // the ProxyName group's operand
+const char kWait[] = "waitlog 90000 1 ";   // a reload under an emulated Wine can be slow
+
+const char kWeapons[] =
+    "1 0 0 0 1 1.0 Pistol\n"
+    "2 0 0 0 1 1.5 Shotgun\n"
+    "1 0 0 0 2 70.0 Rifle\n"
+    "4 1 0 3 1 1.0 Launcher\n";
+// Weapon type 2: zoom 45.5 and another name.
+const char kWeaponsEdited[] =
+    "1 0 0 0 1 1.0 Pistol\n"
+    "2 0 0 0 1 1.5 Shotgun\n"
+    "1 0 0 0 2 45.5 Marksman\n"
+    "4 1 0 3 1 1.0 Launcher\n";
+// A copy in the folder where the plug-in does not look: read, it would show.
+const char kDecoyWeapons[] = "0 0 0 0 1 12.0 Decoy\\n0 0 0 0 1 12.0 Decoy\\n"
+                             "0 0 0 0 1 12.0 Decoy\\n0 0 0 0 1 12.0 Decoy\\n";
+const char kSounds[] = "Knife 0\nPistol 4 0.5\nRifle 5\nLauncher 6 35\n";
+
+uint32_t F(float f)
+{
+    uint32_t u;
+    memcpy(&u, &f, 4);
+    return u;
+}
+
+// "NAME\" in a Windows path: the folder below the game folder, or none.
+std::string Sub(const std::string& folder) { return folder.empty() ? "" : folder + "\\"; }
+
+std::string LogOf(const Report& r)
+{
+    auto it = r.files.find("tarquell.log");
+    return it == r.files.end() ? std::string() : it->second;
+}
+
+// The lines of the log with the game folder written GAME. The game folder is
+// the settings file's: the second line reads "settings GAME\tarquell.ini".
+std::vector<std::string> GameLines(const Report& r)
+{
+    std::vector<std::string> v;
+    std::istringstream in(LogOf(r));
+    std::string line, game;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (v.size() == 1 && line.rfind("settings ", 0) == 0 && line.size() > 22)
+            game = line.substr(9, line.size() - 9 - 13);  // without "\tarquell.ini"
+        for (size_t at; !game.empty() && (at = line.find(game)) != std::string::npos;)
+            line.replace(at, game.size(), "GAME");
+        v.push_back(line);
+    }
+    return v;
+}
+
+// The report with the game folder written GAME, as GameLines does, and line
+// ends as "\n".
+std::string GameReport(const Report& r)
+{
+    std::string raw = r.raw, game;
+    const std::string full = LogOf(r);
+    const size_t at = full.find("settings ");
+    if (at != std::string::npos) {
+        const size_t end = full.find("\\tarquell.ini", at);
+        game = full.substr(at + 9, end - at - 9);
+    }
+    for (size_t p; !game.empty() && (p = raw.find(game)) != std::string::npos;)
+        raw.replace(p, game.size(), "GAME");
+    for (size_t p; (p = raw.find('\r')) != std::string::npos;)
+        raw.erase(p, 1);
+    return raw;
+}
+
+// Weapon type 2's zoom through the aiming zoom hook, then the host's name table.
+std::string Probe()
+{
+    char text[96];
+    snprintf(text, sizeof text, "run 0x%X eax=2\ndumpstr 0x%X 4\n", kZoomSite, kNameTable);
+    return text;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line)
+{
+    for (const std::string& l : lines)
+        if (l == line)
+            return true;
+    return false;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The plug-in in folder (below the game folder), its tables beside it, the
+// settings beside the executable, and decoys where the plug-in must not look:
+// settings of another N in the plug-in's folder, tables of other values in
+// the game folder.
+Scenario InFolder(const std::string& loader, const std::string& folder, const std::string& keys = "")
+{
+    Scenario sc;
+    sc.loader = loader;
+    sc.pluginDirs = {folder};
+    sc.dataDir = folder;
+    sc.ini = Ini("WeaponID=4\r\nProxyAimingZoom=1\r\nProxySound=1\r\nWriteLog=1" + keys);
+    sc.weapons = kWeapons;
+    sc.weaponsound = kSounds;
+    if (!folder.empty())
+        sc.before = "write " + folder + "\\tarquell.ini [TARQUELL]\\nWeaponID=9\\n\n" +
+                    "write weapons.txt " + kDecoyWeapons + "\n";
+    return sc;
+}
+
+const char* const kLoaders[] = {"call", "proxy"};
+const char* const kFolders[] = {"", "scripts", "plugins"};
+
+// ------------------------------------------------------------------ start
+
+// Each loader, each folder: the tables of the plug-in's folder reach the
+// hooks and the host's name table, the settings come from beside the
+// executable, the directory is the plug-in's during the load and restored
+// after, and the log's first lines name the folders used.
+TEST(Loader, TablesFromThePluginsFolderSettingsBesideTheExecutable)
+{
+    for (const char* loader : kLoaders)
+        for (const char* folder : kFolders) {
+            const std::string what = std::string(loader) + ", plug-in in GAME\\" + folder;
+            Scenario sc = InFolder(loader, folder);
+            sc.after = Probe();
+            Report r = RunHost(sc);
+            const std::string raw = GameReport(r);
+            ASSERT_TRUE(r.loadReturned) << what << "\n" << raw;
+            EXPECT_TRUE(r.boxes.empty()) << what << "\n" << raw;
+            ASSERT_EQ(1u, r.runs.size()) << what << "\n" << raw;
+            EXPECT_EQ(F(70.0f), r.runs[0].ecx) << what;
+            EXPECT_EQ((std::vector<std::string>{"Pistol", "Shotgun", "Rifle", "Launcher"}), r.strings)
+                << what << "\n" << raw;
+
+            const std::string dir = "GAME" + std::string(*folder ? "\\" : "") + folder;
+            EXPECT_TRUE(Has(raw, std::string("loader: ") + loader + ", under the loader's lock: " +
+                                     (strcmp(loader, "proxy") == 0 ? "yes" : "no")))
+                << what << "\n" << raw;
+            EXPECT_TRUE(Has(raw, "loader: current directory " + dir + "\nload: ")) << what << "\n" << raw;
+            EXPECT_TRUE(Has(raw, "loader: loaded 1, current directory restored to GAME\n"))
+                << what << "\n" << raw;
+
+            const std::vector<std::string> lines = GameLines(r);
+            ASSERT_GT(lines.size(), 4u) << what << "\n" << LogOf(r);
+            EXPECT_EQ((std::vector<std::string>{"settings GAME\\tarquell.ini",
+                                                "plug-in " + dir + "\\tarquell.asi",
+                                                "tables in " + dir + " (the current directory)"}),
+                      std::vector<std::string>(lines.begin() + 1, lines.begin() + 4))
+                << what;
+            EXPECT_TRUE(Has(lines, "setting WeaponID=4")) << what << "\n" << LogOf(r);
+            EXPECT_TRUE(Has(lines, "file weapons.txt: found in " + dir)) << what << "\n" << LogOf(r);
+            EXPECT_TRUE(Has(lines, "file weaponsound.txt: found in " + dir)) << what << "\n" << LogOf(r);
+            EXPECT_EQ("start: done", lines.back()) << what;
+        }
+}
+
+// Tables left beside the executable while the plug-in sits in "scripts": the
+// plug-in's own message, exactly, and the log says which folder it looked in.
+TEST(Loader, ATableBesideTheExecutableIsNotFound)
+{
+    struct Case {
+        const char* loader;
+        const char* weaponsIn;  // folder of weapons.txt below the game folder
+        const char* soundIn;
+        const char* message;
+        const char* logged;
+    } cases[] = {
+        {"call", "", "", "\"weapons.txt\" not found.", "file weapons.txt: not found in GAME\\scripts"},
+        {"proxy", "", "", "\"weapons.txt\" not found.", "file weapons.txt: not found in GAME\\scripts"},
+        {"call", "scripts", "", "\"weaponsound.txt\" not found.",
+         "file weaponsound.txt: not found in GAME\\scripts"},
+        {"proxy", "scripts", "", "\"weaponsound.txt\" not found.",
+         "file weaponsound.txt: not found in GAME\\scripts"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.loader) + ", " + c.message;
+        Scenario sc = InFolder(c.loader, "scripts");
+        sc.before.clear();
+        sc.dataDir = c.weaponsIn;
+        sc.weaponsound.reset();
+        std::string escaped;
+        for (const char* p = kSounds; *p; ++p)
+            escaped += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+        sc.before = "write " + Sub(c.soundIn) + "weaponsound.txt " + escaped + "\n";
+        Report r = RunHost(sc);
+        ASSERT_TRUE(r.exitDuringLoad) << what << "\n" << r.raw;
+        EXPECT_EQ(0u, r.exitCode);
+        ASSERT_EQ(1u, r.boxes.size()) << what << "\n" << r.raw;
+        EXPECT_EQ(c.message, r.boxes[0].text) << what;
+        EXPECT_EQ("Tarquell", r.boxes[0].caption) << what;
+        EXPECT_EQ(0u, r.boxes[0].style) << what;
+        const std::vector<std::string> lines = GameLines(r);
+        ASSERT_GE(lines.size(), 2u) << what << "\n" << LogOf(r);
+        EXPECT_EQ(c.logged, lines[lines.size() - 2]) << what << "\n" << LogOf(r);
+        EXPECT_EQ(std::string("stop: ") + c.message, lines.back()) << what << "\n" << LogOf(r);
+    }
+}
+
+// ------------------------------------------------------------------ reload
+
+// With the plug-in and its tables in "scripts" and the directory restored to
+// the game folder, edits of the tables in "scripts" are read and reach the
+// hooks; the game folder's files of the same names are never read. The
+// watcher was started inside the load, in the proxy's case under the
+// loader's lock.
+TEST(Loader, TheReloadReadsTheFilesOfTheStartAfterTheDirectoryIsRestored)
+{
+    for (const char* loader : kLoaders) {
+        // Every other feature on around it.
+        Scenario sc = InFolder(loader, "scripts",
+                               "\r\nReloadTables=1\r\nWeaponModel=100\r\nWeaponData=69\r\n"
+                               "ProxyFireType=1\r\nProxyProjectType=1\r\nProxyPhysicType=1\r\n"
+                               "ProxyExplodeType=1\r\nProxyCrosshair=1");
+        std::string edited;
+        for (const char* p = kWeaponsEdited; *p; ++p)
+            edited += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+        sc.after = std::string("write weapons.txt ") + kDecoyWeapons + "\n" +
+                   "write scripts\\weapons.txt " + edited + "\n" + kWait +
+                   "weapons.txt: 4 records read, 1 record changed\n" +
+                   "write weaponsound.txt 9\\n9\\n9\\n9\\n\n" +
+                   "write scripts\\weaponsound.txt Knife 0\\nPistol 4 0.5\\nRifle 5\\nLauncher 4 0.25\\n\n" +
+                   kWait + "weaponsound.txt: 4 entries read, 1 entry changed\n" + Probe();
+        Report r = RunHost(sc);
+        const std::string raw = GameReport(r);
+        ASSERT_TRUE(r.loadReturned) << loader << "\n" << raw;
+        EXPECT_FALSE(Has(raw, "waitlog: timeout")) << loader << "\n" << raw << LogOf(r);
+        EXPECT_TRUE(Has(raw, "current directory restored to GAME\n")) << loader << "\n" << raw;
+        ASSERT_EQ(1u, r.runs.size()) << loader << "\n" << raw;
+        EXPECT_EQ(F(45.5f), r.runs[0].ecx) << loader;
+        EXPECT_EQ((std::vector<std::string>{"Pistol", "Shotgun", "Marksman", "Launcher"}), r.strings)
+            << loader << "\n" << raw;
+        const std::vector<std::string> lines = GameLines(r);
+        EXPECT_TRUE(Has(lines, "reload: watching GAME\\scripts for weapons.txt and weaponsound.txt"))
+            << loader << "\n" << LogOf(r);
+        for (const std::string& l : lines)
+            EXPECT_FALSE(Has(l, "Decoy") || Has(l, "nothing changed")) << loader << ": " << l;
+    }
+}
+
+// --------------------------------------------------------------- two copies
+
+// A copy beside the executable and one in "scripts": the loader loads both,
+// and each patches the game; the second finds the first one's splices where
+// it checks the game's code and asks about them.
+TEST(Loader, EveryCopyLoadsAndPatchesTheGame)
+{
+    Scenario sc = InFolder("call", "");
+    sc.ini = Ini("WeaponID=4\r\nProxyAimingZoom=1\r\nProxyCrosshair=1\r\nWriteLog=1");
+    sc.pluginDirs = {"", "scripts"};
+    std::string weapons;
+    for (const char* p = kWeapons; *p; ++p)
+        weapons += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+    sc.before = "write scripts\\weapons.txt " + weapons + "\n";
+    Report r = RunHost(sc);
+    const std::string raw = GameReport(r);
+    EXPECT_TRUE(Has(raw, "loader: loaded 2, current directory restored to GAME\n")) << raw;
+    size_t loads = 0;
+    for (size_t at = raw.find("load: returned"); at != std::string::npos; at = raw.find("load: returned", at + 1))
+        ++loads;
+    EXPECT_EQ(2u, loads) << raw;
+    const size_t second = raw.find("loader: current directory GAME\\scripts");
+    ASSERT_NE(std::string::npos, second) << raw;
+    EXPECT_FALSE(Has(raw.substr(0, second), "msgbox ")) << "the first copy asked\n" << raw;
+    ASSERT_FALSE(r.boxes.empty()) << "the second copy did not ask\n" << raw;
+    for (const sim::MsgBox& b : r.boxes) {
+        EXPECT_EQ(0x114u, b.style) << b.text;
+        EXPECT_EQ(0u, b.text.rfind("An unknown code found at 0x", 0)) << b.text;
+    }
+}
+
+}  // namespace

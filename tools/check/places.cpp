@@ -1,0 +1,226 @@
+#include "tools/check/places.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "tools/check/launch.h"
+#include "tools/check/textfile.h"
+
+namespace {
+
+const char kPlugin[] = "tarquell.asi";
+const char* const kSubfolders[] = {"scripts", "plugins"};
+
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) != S_IFDIR;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == S_IFDIR;
+}
+
+// The name in folder that is name in any letter case (Windows does not tell
+// case apart), or "" when there is none.
+std::string NameIn(const std::string& folder, const char* name, bool wantFolder)
+{
+    const std::string exact = InFolder(folder, name);
+    if (wantFolder ? IsFolder(exact) : IsFile(exact))
+        return name;
+    std::string found;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (struct dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            const std::string path = InFolder(folder, n.c_str());
+            if (SameName(n, name) && (wantFolder ? IsFolder(path) : IsFile(path))) {
+                found = n;
+                break;
+            }
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+std::string Trimmed(std::string folder)
+{
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    return folder;
+}
+
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The three folders in the order of loading, as named in the game folder
+// ("" the game folder itself; a subfolder that is not there is left out).
+std::vector<std::string> Folders(const std::string& gameFull)
+{
+    std::vector<std::string> v = {""};
+    for (const char* sub : kSubfolders) {
+        const std::string n = NameIn(gameFull, sub, true);
+        if (!n.empty())
+            v.push_back(n);
+    }
+    return v;
+}
+
+std::string Full(const Places& p, const std::string& folder)
+{
+    return folder.empty() ? p.gameFull : InFolder(p.gameFull, folder.c_str());
+}
+
+// A folder below the game folder as a sentence names it.
+std::string FolderWords(const std::string& folder)
+{
+    return folder.empty() ? "the game folder" : folder;
+}
+
+// A folder below the game folder as findings print it.
+std::string FolderPlace(const Findings& out, const std::string& folder)
+{
+    if (folder.empty())
+        return out.folder.empty() ? "the game folder (this folder)" : out.folder;
+    return PlaceOfFile(out, folder);
+}
+
+// The plug-in as a sentence names it.
+std::string PluginWords(const Places& p)
+{
+    return p.tables.empty() ? "the plug-in beside the game's executable" : "the plug-in in " + p.tables;
+}
+
+bool Holds(const Places& p, const std::string& folder, const char* name)
+{
+    return !NameIn(Full(p, folder), name, false).empty();
+}
+
+}  // namespace
+
+Places FindPlugin(const std::string& given, const std::string& full)
+{
+    Places p;
+    p.gameFull = full;
+    p.gameGiven = given;
+    const std::string base = BaseName(Trimmed(full));
+    bool sub = false;
+    for (const char* s : kSubfolders)
+        sub = sub || SameName(base, s);
+    if (sub && !NameIn(full, kPlugin, false).empty()) {
+        // The plug-in's own folder named: the game folder is the one above.
+        p.up = true;
+        p.gameFull = FolderOf(Trimmed(full));
+        const std::string g = Trimmed(given);
+        p.gameGiven = BaseName(g) == g || given.empty() || g == "." ? p.gameFull : FolderOf(g);
+    }
+    for (const std::string& folder : Folders(p.gameFull))
+        if (!NameIn(Full(p, folder), kPlugin, false).empty())
+            p.copies.push_back(folder);
+    if (!p.copies.empty())
+        p.tables = p.copies[0];
+    return p;
+}
+
+std::string TableFolder(const Places& p, const char* name)
+{
+    if (p.copies.empty() || Holds(p, p.tables, name))
+        return p.tables;
+    for (const std::string& folder : Folders(p.gameFull))
+        if (folder != p.tables && Holds(p, folder, name))
+            return folder;
+    return p.tables;
+}
+
+std::string FileBelow(const std::string& folder, const char* name)
+{
+    return folder.empty() ? std::string(name) : InFolder(folder, name);
+}
+
+void MoveFindings(Findings& out, const char* name, const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    const std::string to = FileBelow(folder, name);
+    for (Finding& f : out.list) {
+        if (f.file == name)
+            f.file = to;
+        for (Note& n : f.notes)
+            if (n.file == name)
+                n.file = to;
+    }
+}
+
+Finding MisplacedTable(const Places& p, const Findings& out, const char* name,
+                       const std::string& from, const char* message)
+{
+    Finding f = NewFinding(kError, FileBelow(from, name).c_str(), "");
+    f.message = message;
+    f.text = std::string(name) + " is in " + FolderWords(from) + ", but " + PluginWords(p) +
+             " reads it from " + FolderWords(p.tables);
+    f.notes.push_back("a plug-in loader makes the folder of the plug-in the current folder while it "
+                      "loads it, and the plug-in opens the tables there; tarquell.ini alone is read "
+                      "beside the game's executable");
+    f.helps.push_back("move " + std::string(name) + " into " + FolderPlace(out, p.tables));
+    return f;
+}
+
+void CheckPlaces(const Places& p, Findings& out)
+{
+    if (p.copies.empty())
+        return;
+    const std::string first = FileBelow(p.copies[0], kPlugin);
+    for (size_t i = 1; i < p.copies.size(); ++i) {
+        Finding f = NewFinding(kWarning, FileBelow(p.copies[i], kPlugin).c_str(),
+                               "another copy of the plug-in: a plug-in loader loads every copy "
+                               "that it finds, and each one patches the game");
+        f.notes.push_back(PlaceOfFile(out, first) + " is loaded first; the tables are checked "
+                          "where it reads them, in " + FolderWords(p.tables) +
+                          ", and this copy reads those of " + FolderWords(p.copies[i]));
+        f.helps.push_back("keep one tarquell.asi: remove this one, or " + PlaceOfFile(out, first));
+        AddFinding(out, f);
+    }
+    // Settings beside a plug-in in scripts or plugins.
+    if (!p.tables.empty() && Holds(p, p.tables, "tarquell.ini")) {
+        const bool beside = Holds(p, "", "tarquell.ini");
+        Finding f = NewFinding(kWarning, FileBelow(p.tables, "tarquell.ini").c_str(),
+                               std::string("not read: the plug-in reads tarquell.ini beside the game's "
+                                           "executable") + (beside ? "" : ", where there is none"));
+        f.helps.push_back(beside ? "remove this copy, or move it over " + PlaceOfFile(out, "tarquell.ini") +
+                                       " if it holds the settings you mean"
+                                 : "move it into " + FolderPlace(out, ""));
+        AddFinding(out, f);
+    }
+    // A second copy of a table, where the plug-in does not read it.
+    for (const char* name : {"weapons.txt", "weaponsound.txt"}) {
+        if (!Holds(p, p.tables, name))
+            continue;
+        for (const std::string& folder : Folders(p.gameFull)) {
+            if (folder == p.tables || !Holds(p, folder, name))
+                continue;
+            Finding f = NewFinding(kWarning, FileBelow(folder, name).c_str(),
+                                   "not read: " + PluginWords(p) + " reads " +
+                                       PlaceOfFile(out, FileBelow(p.tables, name)));
+            f.helps.push_back("remove this copy, so that no edit goes to a file that the plug-in "
+                              "does not read");
+            AddFinding(out, f);
+        }
+    }
+}
+
+std::string PlacesLine(const Places& p)
+{
+    if (p.copies.empty())
+        return "Plug-in: no tarquell.asi in this folder, scripts or plugins; the tables are checked "
+               "here, where a plug-in beside the game's executable reads them\n";
+    std::string s = "Plug-in: " + InFolder(Full(p, p.copies[0]), kPlugin) + " reads tarquell.ini in " +
+                    p.gameFull + ", weapons.txt and weaponsound.txt in " + Full(p, p.tables) + "\n";
+    for (size_t i = 1; i < p.copies.size(); ++i)
+        s += "Plug-in: another copy, " + InFolder(Full(p, p.copies[i]), kPlugin) + "\n";
+    return s;
+}
