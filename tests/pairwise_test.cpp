@@ -218,14 +218,15 @@ Outcome Expected(const Row& row)
     return o;
 }
 
-// N well-formed entries, the sound types in turn, each with its numbers.
+// N well-formed entries, the sound types in turn, each with its numbers and
+// a label (without a digit: that would start an entry).
 std::string Sounds(int n)
 {
     static const char* const kEntry[] = {"0", "1 0.5 1.0 0.0 11 12 0 0 0", "2 1.0 0.8 23 24",
                                          "3 1.0 0.8 31 32", "4 0.4", "5", "6 35"};
     std::string s;
     for (int i = 0; i < n; ++i)
-        s += "Weapon" + std::to_string(i) + " " + kEntry[i % 7] + "\n";
+        s += std::string("Weapon ") + kEntry[i % 7] + "\n";
     return s;
 }
 
