@@ -528,6 +528,76 @@ std::vector<std::string> Normalised(const Report& r, const std::string& folder, 
     return v;
 }
 
+// The module's tables lie where the heap puts them, and that can differ
+// from one run to the next with the very same files and settings (seen with
+// the name table after a prompt). So an operand that the plug-in points at one of its
+// tables may hold another address in the second run, provided that every
+// operand of that label moves by the same amount (the same table, the same
+// places in it). A "dumpptr" line, and the "dump" line after it, may then
+// show the new address for the same operand, with the same bytes there.
+// Such lines of b are set to a's; whatever else differs stays.
+void AcceptMovedTables(const std::vector<std::string>& a, std::vector<std::string>& b)
+{
+    if (a.size() != b.size())
+        return;
+    // "change ADDR +4 [label] OLD -> NEW" with no jump: label and the two
+    // dwords written, else false.
+    auto operand = [](const std::string& line, std::string* head, uint32_t* value) {
+        const size_t arrow = line.find(" -> ");
+        if (line.rfind("change ", 0) != 0 || arrow == std::string::npos ||
+            line.find(" +4 [") == std::string::npos || line.find("jump=") != std::string::npos)
+            return false;
+        const std::vector<uint8_t> bytes = Bytes(line.substr(arrow + 4));
+        if (bytes.size() != 4)
+            return false;
+        *head = line.substr(0, arrow);
+        *value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+        return true;
+    };
+    std::map<std::string, uint32_t> shift;   // label -> amount moved
+    std::map<uint32_t, uint32_t> moved;      // operand address -> amount moved
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < a.size(); ++i) {
+        std::string ha, hb;
+        uint32_t va = 0, vb = 0;
+        if (a[i] == b[i] || !operand(a[i], &ha, &va) || !operand(b[i], &hb, &vb) || ha != hb)
+            continue;
+        const std::string label = ha.substr(ha.find('['), ha.find(']') - ha.find('[') + 1);
+        auto it = shift.emplace(label, vb - va).first;
+        if (it->second != vb - va) {
+            it->second = 0;  // two amounts under one label: none is accepted
+            continue;
+        }
+        candidates.push_back(i);
+    }
+    for (size_t i : candidates) {
+        const std::string label = a[i].substr(a[i].find('['), a[i].find(']') - a[i].find('[') + 1);
+        if (shift[label] == 0)
+            continue;
+        moved[Num(a[i].substr(7))] = shift[label];
+        b[i] = a[i];
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i] || a[i].rfind("dumpptr ", 0) != 0 || b[i].rfind("dumpptr ", 0) != 0)
+            continue;
+        const size_t pa = a[i].find(" -> "), pb = b[i].find(" -> ");
+        if (pa == std::string::npos || a[i].substr(0, pa) != b[i].substr(0, pb))
+            continue;
+        auto it = moved.find(Num(a[i].substr(8)));
+        if (it == moved.end() || Num(b[i].substr(pb + 4)) - Num(a[i].substr(pa + 4)) != it->second)
+            continue;
+        b[i] = a[i];
+        // The bytes dumped there, under their address.
+        if (i + 1 < a.size() && a[i + 1].rfind("dump ", 0) == 0 && b[i + 1].rfind("dump ", 0) == 0) {
+            const size_t ca = a[i + 1].find(':'), cb = b[i + 1].find(':');
+            if (ca != std::string::npos && cb != std::string::npos &&
+                a[i + 1].substr(ca) == b[i + 1].substr(cb) &&
+                Num(b[i + 1].substr(5)) - Num(a[i + 1].substr(5)) == it->second)
+                b[i + 1] = a[i + 1];
+        }
+    }
+}
+
 // A line diff of two reports ("-" first run only, "+" second run only), with
 // a line of context around each change, at most limit lines.
 std::string Diff(const std::vector<std::string>& a, const std::vector<std::string>& b,
@@ -593,10 +663,13 @@ void ExpectSameWithKeysOn(const Scenario& sc, const Report& plain, const std::st
 {
     const std::string what =
         "the same scenario with WriteLog=1 and ReloadTables=1 added to its settings";
-    const std::string settings = sc.ini ? *sc.ini : std::string("(no settings file)");
+    std::string settings = sc.ini ? *sc.ini : std::string("(no settings file)");
+    if (!sc.before.empty())
+        settings += "\nbefore the load: " + sc.before.substr(0, 400);
 
     const std::vector<std::string> a = Normalised(plain, plainFolder, false);
-    const std::vector<std::string> b = Normalised(keys, keysFolder, true);
+    std::vector<std::string> b = Normalised(keys, keysFolder, true);
+    AcceptMovedTables(a, b);
     if (a != b)
         ADD_FAILURE() << what << " gives another report (\"-\" without the keys, \"+\" with "
                       << "them; thread counts after the load taken one lower):\n"
@@ -668,10 +741,10 @@ Report RunHost(const Scenario& sc)
 {
     std::string folder;
     Report r = RunOnce(sc, &folder);
-    if (!sc.pairKeys || NamesLiveKeys(sc.ini))
+    if (!sc.pairKeys || (!sc.keysOnIni && NamesLiveKeys(sc.ini)))
         return r;
     Scenario keys = sc;
-    keys.ini = WithKeysOn(sc.ini);
+    keys.ini = sc.keysOnIni ? *sc.keysOnIni : WithKeysOn(sc.ini);
     std::string keysFolder;
     const Report k = RunOnce(keys, &keysFolder);
     ExpectSameWithKeysOn(sc, r, folder, *keys.ini, k, keysFolder);

@@ -92,6 +92,9 @@ struct Scenario {
     // are never paired; a scenario clears this only where adding the keys
     // would change what its settings file means.
     bool pairKeys = true;
+    // The settings of that second run where they cannot be made by adding
+    // the keys: a file that names them already, switched off.
+    std::optional<std::string> keysOnIni;
 };
 
 // Runs the scenario in a fresh game folder and parses the report. Unless the
