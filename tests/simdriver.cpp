@@ -5,6 +5,7 @@
 #include <string.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -328,7 +329,11 @@ std::vector<Change> Report::Under(const std::string& label) const
     return v;
 }
 
-Report RunHost(const Scenario& sc)
+namespace {
+
+// One run of the scenario; *folder gets the game folder's path, which the
+// report names in its load line.
+Report RunOnce(const Scenario& sc, std::string* folder)
 {
     char tmp[MAX_PATH];
     GetTempPathA(sizeof tmp, tmp);
@@ -336,6 +341,7 @@ Report RunHost(const Scenario& sc)
                       std::to_string(++g_counter);
     RemoveTree(dir);
     CreateDirectoryA(dir.c_str(), nullptr);
+    *folder = dir;
     std::string data = dir;
     if (!sc.dataDir.empty()) {
         data = dir + "\\" + sc.dataDir;
@@ -405,6 +411,360 @@ Report RunHost(const Scenario& sc)
         ADD_FAILURE() << "simulated host: " << r.raw;
     if (!getenv("TQ_KEEP"))
         RemoveTree(dir);
+    return r;
+}
+
+// ---- the same scenario with WriteLog and ReloadTables on
+
+const char kLiveKeys[][13] = {"WriteLog", "ReloadTables"};
+
+// How the settings file's text is stored: bytes, or UTF-16 behind its mark.
+struct Encoding {
+    size_t unit = 1;         // bytes per character
+    bool bigEndian = false;  // for UTF-16
+    size_t start = 0;        // bytes of the byte order mark
+};
+
+Encoding EncodingOf(const std::string& b)
+{
+    Encoding e;
+    if (b.size() >= 2 && static_cast<uint8_t>(b[0]) == 0xFF && static_cast<uint8_t>(b[1]) == 0xFE)
+        e = {2, false, 2};
+    else if (b.size() >= 2 && static_cast<uint8_t>(b[0]) == 0xFE && static_cast<uint8_t>(b[1]) == 0xFF)
+        e = {2, true, 2};
+    return e;
+}
+
+// The text one byte a character (characters above 0x7F as 0x80), so that
+// position i is byte start + i * unit of the file.
+std::string Narrow(const std::string& b, const Encoding& e)
+{
+    if (e.unit == 1)
+        return b;
+    std::string s;
+    for (size_t i = e.start; i + 1 < b.size(); i += 2) {
+        const unsigned c = e.bigEndian ? (static_cast<uint8_t>(b[i]) << 8) | static_cast<uint8_t>(b[i + 1])
+                                       : static_cast<uint8_t>(b[i]) | (static_cast<uint8_t>(b[i + 1]) << 8);
+        s += c < 0x80 ? static_cast<char>(c) : '\x80';
+    }
+    return s;
+}
+
+std::string Encode(const std::string& ascii, const Encoding& e)
+{
+    if (e.unit == 1)
+        return ascii;
+    std::string s;
+    for (char c : ascii) {
+        s += e.bigEndian ? '\0' : c;
+        s += e.bigEndian ? c : '\0';
+    }
+    return s;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// Whether the settings file mentions either key anywhere (in any letter
+// case, remarks included): such a scenario is about the keys themselves.
+bool NamesLiveKeys(const std::optional<std::string>& ini)
+{
+    if (!ini)
+        return false;
+    const std::string text = Lower(Narrow(*ini, EncodingOf(*ini)));
+    for (const char* key : kLiveKeys)
+        if (text.find(Lower(key)) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Position just after the first line that is the header [TARQUELL] (blanks
+// around the name and before the bracket allowed, any letter case), and the
+// line break that line ends with ("" when it ends the file); npos if none.
+size_t AfterHeader(const std::string& text, std::string* lineBreak)
+{
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        const size_t next = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(at, (end == std::string::npos ? text.size() : end) - at);
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (cr)
+            line.pop_back();
+        size_t p = line.find_first_not_of(" \t");
+        if (p != std::string::npos && line[p] == '[') {
+            const size_t close = line.find(']', p);
+            std::string name = close == std::string::npos ? "" : line.substr(p + 1, close - p - 1);
+            name.erase(0, name.find_first_not_of(" \t"));
+            name.erase(name.find_last_not_of(" \t") + 1);
+            if (Lower(name) == "tarquell") {
+                *lineBreak = end == std::string::npos ? "" : cr ? "\r\n" : "\n";
+                return next;
+            }
+        }
+        at = next;
+    }
+    return std::string::npos;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        v.push_back(line);
+    }
+    return v;
+}
+
+// The report's lines with the run's own folder named alike; with live keys,
+// every thread count after a load that returned is taken one lower (the
+// watcher), so that a difference of anything but exactly one remains.
+std::vector<std::string> Normalised(const Report& r, const std::string& folder, bool keysOn)
+{
+    std::vector<std::string> v = Lines(r.raw);
+    bool loaded = false;
+    for (std::string& line : v) {
+        for (size_t p; (p = line.find(folder)) != std::string::npos;)
+            line.replace(p, folder.size(), "FOLDER");
+        if (line.rfind("load: returned", 0) == 0)
+            loaded = true;
+        if (keysOn && loaded && line.rfind("threads: ", 0) == 0) {
+            const long n = atol(line.c_str() + 9);
+            if (n > 0)
+                line = "threads: " + std::to_string(n - 1);
+        }
+    }
+    return v;
+}
+
+// The module's tables lie where the heap puts them, and that can differ
+// from one run to the next with the very same files and settings (seen with
+// the name table after a prompt). So an operand that the plug-in points at one of its
+// tables may hold another address in the second run, provided that every
+// operand of that label moves by the same amount (the same table, the same
+// places in it). A "dumpptr" line, and the "dump" line after it, may then
+// show the new address for the same operand, with the same bytes there.
+// Such lines of b are set to a's; whatever else differs stays.
+void AcceptMovedTables(const std::vector<std::string>& a, std::vector<std::string>& b)
+{
+    if (a.size() != b.size())
+        return;
+    // "change ADDR +4 [label] OLD -> NEW" with no jump: label and the two
+    // dwords written, else false.
+    auto operand = [](const std::string& line, std::string* head, uint32_t* value) {
+        const size_t arrow = line.find(" -> ");
+        if (line.rfind("change ", 0) != 0 || arrow == std::string::npos ||
+            line.find(" +4 [") == std::string::npos || line.find("jump=") != std::string::npos)
+            return false;
+        const std::vector<uint8_t> bytes = Bytes(line.substr(arrow + 4));
+        if (bytes.size() != 4)
+            return false;
+        *head = line.substr(0, arrow);
+        *value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+        return true;
+    };
+    std::map<std::string, uint32_t> shift;   // label -> amount moved
+    std::map<uint32_t, uint32_t> moved;      // operand address -> amount moved
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < a.size(); ++i) {
+        std::string ha, hb;
+        uint32_t va = 0, vb = 0;
+        if (a[i] == b[i] || !operand(a[i], &ha, &va) || !operand(b[i], &hb, &vb) || ha != hb)
+            continue;
+        const std::string label = ha.substr(ha.find('['), ha.find(']') - ha.find('[') + 1);
+        auto it = shift.emplace(label, vb - va).first;
+        if (it->second != vb - va) {
+            it->second = 0;  // two amounts under one label: none is accepted
+            continue;
+        }
+        candidates.push_back(i);
+    }
+    for (size_t i : candidates) {
+        const std::string label = a[i].substr(a[i].find('['), a[i].find(']') - a[i].find('[') + 1);
+        if (shift[label] == 0)
+            continue;
+        moved[Num(a[i].substr(7))] = shift[label];
+        b[i] = a[i];
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i] || a[i].rfind("dumpptr ", 0) != 0 || b[i].rfind("dumpptr ", 0) != 0)
+            continue;
+        const size_t pa = a[i].find(" -> "), pb = b[i].find(" -> ");
+        if (pa == std::string::npos || a[i].substr(0, pa) != b[i].substr(0, pb))
+            continue;
+        auto it = moved.find(Num(a[i].substr(8)));
+        if (it == moved.end() || Num(b[i].substr(pb + 4)) - Num(a[i].substr(pa + 4)) != it->second)
+            continue;
+        b[i] = a[i];
+        // The bytes dumped there, under their address.
+        if (i + 1 < a.size() && a[i + 1].rfind("dump ", 0) == 0 && b[i + 1].rfind("dump ", 0) == 0) {
+            const size_t ca = a[i + 1].find(':'), cb = b[i + 1].find(':');
+            if (ca != std::string::npos && cb != std::string::npos &&
+                a[i + 1].substr(ca) == b[i + 1].substr(cb) &&
+                Num(b[i + 1].substr(5)) - Num(a[i + 1].substr(5)) == it->second)
+                b[i + 1] = a[i + 1];
+        }
+    }
+}
+
+// A line diff of two reports ("-" first run only, "+" second run only), with
+// a line of context around each change, at most limit lines.
+std::string Diff(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                 size_t limit = 60)
+{
+    const size_t n = a.size(), m = b.size();
+    std::vector<std::vector<uint32_t>> l(n + 1, std::vector<uint32_t>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            l[i][j] = a[i] == b[j] ? l[i + 1][j + 1] + 1 : std::max(l[i + 1][j], l[i][j + 1]);
+    struct Op {
+        char kind;
+        std::string text;
+    };
+    std::vector<Op> ops;
+    size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && a[i] == b[j]) {
+            ops.push_back({' ', a[i++]});
+            ++j;
+        } else if (j < m && (i == n || l[i][j + 1] >= l[i + 1][j])) {
+            ops.push_back({'+', b[j++]});
+        } else {
+            ops.push_back({'-', a[i++]});
+        }
+    }
+    std::string out;
+    size_t shown = 0;
+    bool gap = false;
+    for (size_t k = 0; k < ops.size() && shown < limit; ++k) {
+        const bool shownLine = ops[k].kind != ' ' || (k > 0 && ops[k - 1].kind != ' ') ||
+                          (k + 1 < ops.size() && ops[k + 1].kind != ' ');
+        if (!shownLine) {
+            gap = true;
+            continue;
+        }
+        if (gap && !out.empty())
+            out += "  ...\n";
+        gap = false;
+        out += ops[k].kind;
+        out += ' ';
+        out += ops[k].text + "\n";
+        ++shown;
+    }
+    if (shown == limit)
+        out += "  (more differences not shown)\n";
+    return out;
+}
+
+std::string LastLine(const std::string& text)
+{
+    const std::vector<std::string> v = Lines(text);
+    for (size_t i = v.size(); i-- > 0;)
+        if (!v[i].empty())
+            return v[i];
+    return "";
+}
+
+// The second run of a scenario, with ini written as its settings file, must
+// show the first run's report but for the log and the watcher thread.
+void ExpectSameWithKeysOn(const Scenario& sc, const Report& plain, const std::string& plainFolder,
+                          const std::string& ini, const Report& keys, const std::string& keysFolder)
+{
+    const std::string what =
+        "the same scenario with WriteLog=1 and ReloadTables=1 added to its settings";
+    std::string settings = sc.ini ? *sc.ini : std::string("(no settings file)");
+    if (!sc.before.empty())
+        settings += "\nbefore the load: " + sc.before.substr(0, 400);
+
+    const std::vector<std::string> a = Normalised(plain, plainFolder, false);
+    std::vector<std::string> b = Normalised(keys, keysFolder, true);
+    AcceptMovedTables(a, b);
+    if (a != b)
+        ADD_FAILURE() << what << " gives another report (\"-\" without the keys, \"+\" with "
+                      << "them; thread counts after the load taken one lower):\n"
+                      << Diff(a, b) << "settings: " << settings;
+    if (plain.processExit != keys.processExit)
+        ADD_FAILURE() << what << " exits with " << keys.processExit << " instead of "
+                      << plain.processExit << "\nsettings: " << settings;
+
+    // The files: the settings as written (the plug-in never changes them),
+    // and the log, which the second run alone has.
+    std::map<std::string, std::string> files = keys.files;
+    auto log = files.find("tarquell.log");
+    if (log == files.end()) {
+        ADD_FAILURE() << what << " writes no tarquell.log\nsettings: " << settings << "\n"
+                      << keys.raw;
+    } else {
+        // Proof that both keys were read: each setting is logged when read
+        // (ReloadTables only at the end of a start that got there).
+        const std::string& text = log->second;
+        if (text.find("setting WriteLog=1") == std::string::npos ||
+            (keys.loadReturned && text.find("setting ReloadTables=1") == std::string::npos))
+            ADD_FAILURE() << what << ": the log does not show both keys read\n" << text;
+        const std::string last = LastLine(text);
+        if (keys.loadReturned ? last != "start: done" : last.rfind("stop: ", 0) != 0)
+            ADD_FAILURE() << what << ": the log ends in \"" << last << "\"\n" << text;
+        files.erase(log);
+    }
+    auto written = files.find("tarquell.ini");
+    if (written == files.end() || written->second != ini) {
+        ADD_FAILURE() << what << ": tarquell.ini is not as written";
+    } else if (sc.ini) {
+        written->second = *sc.ini;
+    } else {
+        files.erase(written);
+    }
+    std::vector<std::string> fa, fb;
+    for (const auto& f : plain.files)
+        fa.push_back(f.first + ": " + std::to_string(f.second.size()) + " bytes" +
+                     (files.count(f.first) && files.at(f.first) != f.second ? " (other bytes)" : ""));
+    for (const auto& f : files)
+        fb.push_back(f.first + ": " + std::to_string(f.second.size()) + " bytes" +
+                     (plain.files.count(f.first) && plain.files.at(f.first) != f.second ? " (other bytes)" : ""));
+    if (plain.files != files)
+        ADD_FAILURE() << what << " leaves other files:\n" << Diff(fa, fb);
+}
+}  // namespace
+
+std::string WithKeysOn(const std::optional<std::string>& ini)
+{
+    const std::string section = "[TARQUELL]\r\nWriteLog=1\r\nReloadTables=1\r\n";
+    if (!ini)
+        return section;
+    const Encoding e = EncodingOf(*ini);
+    const std::string text = Narrow(*ini, e);
+    std::string lineBreak;
+    const size_t at = AfterHeader(text, &lineBreak);
+    if (at == std::string::npos) {
+        // A section of its own, on a line of its own.
+        const bool open = !text.empty() && text.back() != '\n';
+        return *ini + Encode((open ? "\r\n" : "") + section, e);
+    }
+    const std::string br = lineBreak.empty() ? "\r\n" : lineBreak;
+    const std::string keys = (lineBreak.empty() ? br : "") + "WriteLog=1" + br + "ReloadTables=1" + br;
+    const size_t byte = e.start + at * e.unit;
+    return ini->substr(0, byte) + Encode(keys, e) + ini->substr(byte);
+}
+
+Report RunHost(const Scenario& sc)
+{
+    std::string folder;
+    Report r = RunOnce(sc, &folder);
+    if (!sc.pairKeys || (!sc.keysOnIni && NamesLiveKeys(sc.ini)))
+        return r;
+    Scenario keys = sc;
+    keys.ini = sc.keysOnIni ? *sc.keysOnIni : WithKeysOn(sc.ini);
+    std::string keysFolder;
+    const Report k = RunOnce(keys, &keysFolder);
+    ExpectSameWithKeysOn(sc, r, folder, *keys.ini, k, keysFolder);
     return r;
 }
 

@@ -94,10 +94,29 @@ struct Scenario {
                                                      // empty: the game folder alone
     std::vector<std::string> locked;                 // data files held open without sharing during the run
     unsigned timeoutMs = 120000;                     // a run that takes longer is a test failure
+    // Run a second time with WriteLog=1 and ReloadTables=1 added to the
+    // settings, and require the same report but for the log file and the
+    // watcher thread (see RunHost). Settings that name either key already
+    // are never paired; a scenario clears this only where adding the keys
+    // would change what its settings file means.
+    bool pairKeys = true;
+    // The settings of that second run where they cannot be made by adding
+    // the keys: a file that names them already, switched off.
+    std::optional<std::string> keysOnIni;
 };
 
-// Runs the scenario in a fresh game folder and parses the report.
+// Runs the scenario in a fresh game folder and parses the report. Unless the
+// scenario's settings name WriteLog or ReloadTables, or it clears pairKeys,
+// it runs again with both keys on (WithKeysOn) and the two reports must be
+// the same: the same host report line for line, the same exit and the same
+// files, apart from tarquell.log (which the second run must have written)
+// and one more thread in every thread count after a load that returned.
 Report RunHost(const Scenario& sc);
+
+// The settings file with WriteLog=1 and ReloadTables=1 added: inserted just
+// after the first [TARQUELL] header line (UTF-16 text in UTF-16), else a
+// section of its own appended; no file becomes a file of just that section.
+std::string WithKeysOn(const std::optional<std::string>& ini);
 
 // "TARQUELL" section with the given key=value lines.
 std::string Ini(const std::string& lines);

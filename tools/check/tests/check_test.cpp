@@ -4,6 +4,8 @@
 // written; its exit status tells the three outcomes apart.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 
 #include "tests/simdriver.h"
@@ -350,6 +352,15 @@ TEST(Checker, ExamplesLoadAndPass)
     sc.ini = ex.ini;
     sc.weapons = ex.weapons;
     sc.weaponsound = ex.weaponsound;
+    // The example names the log and the reload, both off: the run with them
+    // on is the same file with the two values turned on.
+    std::string keysOn = *ex.ini;
+    for (const char* key : {"ReloadTables=", "WriteLog="}) {
+        const size_t at = keysOn.find(std::string("\n") + key + "0");
+        ASSERT_NE(std::string::npos, at) << key;
+        keysOn[at + 1 + strlen(key)] = '1';
+    }
+    sc.keysOnIni = keysOn;
     const sim::Report host = sim::RunHost(sc);
     EXPECT_TRUE(host.loadReturned) << host.raw;
     EXPECT_TRUE(host.boxes.empty()) << host.raw;
