@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "tools/check/textfile.h"
+#include "tools/check/textplace.h"
 
 void AddFinding(Findings& out, const Finding& f)
 {

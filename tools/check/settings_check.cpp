@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "core/guards.h"
-#include "tools/check/textfile.h"
+#include "tools/check/textplace.h"
 
 namespace {
 

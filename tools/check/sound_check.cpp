@@ -5,7 +5,7 @@
 
 #include "sound/soundfile.h"
 #include "tools/check/fields.h"
-#include "tools/check/textfile.h"
+#include "tools/check/textplace.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // A data file as the plug-in's readers see it (opened as text), kept in
 // memory so that a finding can quote the line it points at; and what the
-// file is when it is not a plain text file of that name.
+// file is when it is not a plain text file of that name. Places, words and
+// excerpts in its text: textplace.h.
 #pragma once
 
 #include <stddef.h>
@@ -52,45 +53,6 @@ const char* EncodingName(Encoding e);
 // Names in folder that look like name but are not it: another letter case is
 // not among them (see LoadText), "weapons.txt.txt" and near spellings are.
 std::vector<std::string> NearNames(const std::string& folder, const char* name);
-
-// Offset of line/column (both from 1; column in bytes); text.size() past the end.
-size_t OffsetOf(const TextFile& f, int line, int column);
-
-// Line and column of an offset.
-void PlaceOf(const TextFile& f, size_t offset, int* line, int* column);
-
-// Line n (from 1) without its line break; empty past the end.
-std::string LineText(const TextFile& f, int line);
-
-// What stands at line/column: the run of characters up to the next white
-// space, quoted and cut to a readable length, or "the end of the file".
-std::string FoundAt(const TextFile& f, int line, int column);
-std::string FoundAt(const TextFile& f, size_t offset);
-
-// The word (run of characters other than white space) at offset.
-std::string WordAt(const TextFile& f, size_t offset);
-
-// The source line of line/column with the place underlined: a caret under
-// the column and tildes under the rest of width bytes (0: of the word that
-// starts there). Long lines are clipped to about 120 columns around the place.
-std::string Excerpt(const TextFile& f, int line, int column, size_t width = 0);
-std::string ExcerptOf(const std::string& lineText, int line, int column, size_t width = 0);
-
-// Printable form of a piece of text: control and non-ASCII bytes as \xNN.
-std::string Printable(const std::string& s);
-
-bool IsSpace(char c);
-
-// The first offset at or after from whose character is not white space (or a
-// digit, for NextDigit); text.size() when there is none.
-size_t NextNonSpace(const TextFile& f, size_t from);
-size_t NextDigit(const TextFile& f, size_t from);
-
-// The end of the word that starts at or before from.
-size_t WordEnd(const TextFile& f, size_t from);
-
-// The line (from 1) of an offset.
-int LineOf(const TextFile& f, size_t offset);
 
 // Letter case ignored.
 bool SameName(const std::string& a, const std::string& b);

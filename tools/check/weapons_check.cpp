@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "tools/check/fields.h"
-#include "tools/check/textfile.h"
+#include "tools/check/textplace.h"
 #include "weapons/weaponlist.h"
 
 namespace {

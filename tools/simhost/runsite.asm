@@ -1,6 +1,6 @@
 ; Enters a spliced host site with the registers of g_fixture and comes back
-; when the exception handler of the simulated host points eip at RunSiteBack
-; with esp = g_savedEsp.
+; when the exception handler of the simulated host (runsite.c) points eip at
+; RunSiteBack with esp = g_savedEsp.
 ;
 ; g_fixture: eax, ebx, ecx, edx, esi, edi, ebp, esp, site, trace (dwords)
 
