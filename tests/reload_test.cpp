@@ -12,6 +12,7 @@
 #include "tests/simdriver.h"
 
 using sim::Ini;
+using sim::Lines;
 using sim::Report;
 using sim::RunHost;
 using sim::Scenario;
@@ -139,19 +140,6 @@ std::string LogOf(const Report& r)
     return it == r.files.end() ? std::string() : it->second;
 }
 
-// The lines of a log, without line ends.
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        v.push_back(line);
-    }
-    return v;
-}
 
 bool Has(const std::string& text, const std::string& part)
 {

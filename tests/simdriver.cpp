@@ -329,6 +329,19 @@ std::vector<Change> Report::Under(const std::string& label) const
     return v;
 }
 
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        v.push_back(line);
+    }
+    return v;
+}
+
 namespace {
 
 // One run of the scenario; *folder gets the game folder's path, which the
@@ -511,18 +524,6 @@ size_t AfterHeader(const std::string& text, std::string* lineBreak)
     return std::string::npos;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        v.push_back(line);
-    }
-    return v;
-}
 
 // The report's lines with the run's own folder named alike; with live keys,
 // every thread count after a load that returned is taken one lower (the

@@ -121,6 +121,9 @@ std::string WithKeysOn(const std::optional<std::string>& ini);
 // "TARQUELL" section with the given key=value lines.
 std::string Ini(const std::string& lines);
 
+// The lines of a text (a report, a log), without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
 // File helpers for drivers that lay out folders under Wine.
 std::string WinPath(const std::string& hostPath);  // build-tree path -> Z:\...
 std::string ReadFile(const std::string& path);     // whole file, binary; "" if missing

@@ -34,17 +34,6 @@ int Usage(const std::string& text)
     return 2;
 }
 
-bool IsFile(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) != S_IFDIR;
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == S_IFDIR;
-}
 
 // An absolute path: the Windows settings reader looks for a bare or relative
 // name in the Windows folder, not in the current one.

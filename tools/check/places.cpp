@@ -11,17 +11,6 @@ namespace {
 const char kPlugin[] = "tarquell.asi";
 const char* const kSubfolders[] = {"scripts", "plugins"};
 
-bool IsFile(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) != S_IFDIR;
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == S_IFDIR;
-}
 
 // The name in folder that is name in any letter case (Windows does not tell
 // case apart), or "" when there is none.
@@ -102,6 +91,18 @@ bool Holds(const Places& p, const std::string& folder, const char* name)
 }
 
 }  // namespace
+
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) != S_IFDIR;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == S_IFDIR;
+}
 
 Places FindPlugin(const std::string& given, const std::string& full)
 {

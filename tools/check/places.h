@@ -10,6 +10,10 @@
 
 #include "tools/check/findings.h"
 
+// Whether path names a file (anything but a folder), or a folder.
+bool IsFile(const std::string& path);
+bool IsFolder(const std::string& path);
+
 struct Places {
     std::string gameFull;             // the game folder, full path: tarquell.ini is read here
     std::string gameGiven;            // the same as the findings name it (Findings::folder)
