@@ -43,6 +43,7 @@ tr -d '\r' <tarquell.log | awk -v where="$where" -v status="$status" -v report="
         next
     }
     file == 1 && /^write / { sub(/^write /, ""); sub(/: applied.*/, ""); unchecked = add(unchecked, $0); next }
+    file == 1 && /^file .*: found in / { f = $0; sub(/.*: found in /, "", f); folders[f] = 1; next }
     file == 1 && /^file / { sub(/^file /, ""); tables = add(tables, $0); next }
     file == 1 && /^stop: / { stop = substr($0, 7); next }
     file == 1 && /^start: done/ { done = 1; next }
@@ -77,7 +78,8 @@ tr -d '\r' <tarquell.log | awk -v where="$where" -v status="$status" -v report="
         print "groups prompted (the byte differed, answered Yes): " (prompted == "" ? "none" : prompted)
         print "groups skipped (key off or count not given): " (skipped == "" ? "none" : skipped)
         printf "hooks spliced (%d): %s\n", nHooks, hooks == "" ? "none" : hooks
-        print "tables read: " (tables == "" ? "none" : tables)
+        for (f in folders) where_ = add(where_, f)
+        print "tables read" (where_ == "" ? "" : " (in " where_ ")") ": " (tables == "" ? "none" : tables)
         print "message boxes: " (boxes ? boxes " -- " boxText : "none")
         if (stop != "") print "start stopped: " stop
         printf "hook runs: %d, %s\n", runs, faults ? faults " FAULTED" : "none faulted"
