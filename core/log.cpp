@@ -246,7 +246,7 @@ void LogSetting(const char* key, int32_t value, int32_t iDefault)
     }
 }
 
-void LogApplied(const char* label, uint32_t check, uint32_t write)
+void LogApplied(const char* label, uint32_t write)
 {
     if (hLog == INVALID_HANDLE_VALUE)
         return;
@@ -254,7 +254,7 @@ void LogApplied(const char* label, uint32_t check, uint32_t write)
         LogLine l;
         LogStart(l, "write ");
         LogAddHex(l, write);
-        LogAdd(l, check == 0 ? ": applied without a check" : ": applied");
+        LogAdd(l, ": applied without a check");
         LogWrite(l);  // the pending run of rows goes first
         return;
     }

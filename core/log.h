@@ -55,11 +55,11 @@ void LogText(const char* text);                // a line of plain text
 // patch groups that the key gates, as skipped.
 void LogSetting(const char* key, int32_t value, int32_t iDefault);
 
-// Patch group outcomes, by the label of a row and its check address (0 for a
-// row without a check). Successive rows of one label that are applied share
-// one line, with their count. A row without a label (the one write made
-// without a check) has a line of its own, by the address it writes.
-void LogApplied(const char* label, uint32_t check, uint32_t write);
+// Patch group outcomes, by the label of a row. Successive rows of one label
+// that are applied share one line, with their count. The row without a label
+// (the one write made without a check) has a line of its own, by the address
+// it writes.
+void LogApplied(const char* label, uint32_t write);
 void LogDeclined(const char* label, uint32_t check);  // check byte differed, Yes
 
 // A data file opened by its bare name, relative to the current directory:

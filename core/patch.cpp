@@ -122,7 +122,7 @@ bool ApplyRow(const PatchRow& row)
 {
     if (row.check != 0 && !CheckCode(row.check, row.expect, row.label, row.quiet))
         return false;
-    LogApplied(row.label, row.check, row.action[0].addr);
+    LogApplied(row.label, row.action[0].addr);
     for (const PatchAction& a : row.action) {
         switch (a.op) {
         case kWrite: WriteCode(a.addr, a.src, a.len); break;
