@@ -17,6 +17,9 @@ struct InstallState {
     char** ppName;       // name table, step 14
     TextInput in;        // the reading of the data files, steps 14 and 16: in
                          // static storage, never on the loader thread's stack
+    // Whether the table watcher will run (ReloadTables on): only then are the
+    // data files' contents hashed as they are read.
+    bool bWatch;
     // The data files as they were read, for the table watcher: the full path
     // of each when it was opened (empty when it does not fit) and the hash of
     // the content that the reading got (tables/textinput.h).

@@ -39,7 +39,7 @@ TableOpen HashTableFile(const char* cFile, uint64_t* hash)
     FILE* f = OpenTableFile(cFile, &why);
     if (!f)
         return why;
-    TextOpen(in, f);
+    TextOpen(in, f, true);
     *hash = TextHashToEnd(in);
     const bool failed = ferror(f) != 0;
     fclose(f);

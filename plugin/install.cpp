@@ -66,6 +66,7 @@ void InstallPatches()
 
     SettleSettingsPath(s);                                             // 1
     OpenLog(s.cPath, ReadSetting(s.cPath, kWriteLogKey, 0));           //   the log, when on
+    s.bWatch = ReadSetting(s.cPath, kReloadTablesKey, 0) != 0;         //   read again, logged, at the end
     InstallWeaponModel(s);                                             // 2
     OpenWeaponList(s);                                                 // 3
     InstallFireTypeGroup(s);                                           // 4

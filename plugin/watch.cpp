@@ -281,6 +281,8 @@ void Take(Watched& w, const char* name, const char* cFile, uint64_t hash)
 
 }  // namespace
 
+const char kReloadTablesKey[] = "ReloadTables";
+
 void StopWatcher()
 {
     if (hStop)
@@ -289,7 +291,7 @@ void StopWatcher()
 
 void StartWatcher(const InstallState& s)
 {
-    if (ReadSwitch(s.cPath, "ReloadTables") == 0)
+    if (ReadSwitch(s.cPath, kReloadTablesKey) == 0)
         return;
     ppNames = s.ppName;
     const bool bSounds = SoundTablesLive();

@@ -6,6 +6,9 @@
 
 #include "core/state.h"
 
+// The key that turns the watcher on.
+extern const char kReloadTablesKey[];
+
 // Reads ReloadTables (switch, default 0). When it is on, takes the two files'
 // paths and the hashes of their content as the start read it from s, and
 // makes the watcher's thread, which does not run yet. Called at the end of

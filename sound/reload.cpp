@@ -160,7 +160,7 @@ ReloadOutcome ReloadSoundFile(const char* cFile, int32_t iReload, uint64_t* hash
         FreeFresh(f);
         return kReloadBusy;
     }
-    TextOpen(*f.in, file);
+    TextOpen(*f.in, file, true);
     const SoundError e = ReadSoundFileFrom(*f.in, iSoundCount, f.type, f.param, f.fnum);
     *hash = TextHashToEnd(*f.in);
     const bool failed = ferror(file) != 0;

@@ -67,12 +67,13 @@ void InstallSoundBlock(InstallState& s)
     pSoundParam = static_cast<int32_t*>(AllocTable(n, 5 * 4, "sound parameter"));
     pSoundFloat = static_cast<float*>(AllocTable(n, 3 * 4, "sound float"));
 
-    TextOpen(s.in, fSound);
+    TextOpen(s.in, fSound, s.bWatch);
     const SoundError e = ReadSoundFileFrom(s.in, s.iLimit, pSoundType, pSoundParam, pSoundFloat);
     LogSoundStep(e, s.iLimit);
     if (e.kind != kSoundOk)
         FatalMessage(SoundErrorText(e.kind));
-    s.iSoundHash = TextHashToEnd(s.in);
+    if (s.bWatch)
+        s.iSoundHash = TextHashToEnd(s.in);
     fclose(fSound);
     iSoundCount = s.iLimit;
 }

@@ -2,9 +2,10 @@
 
 #include <stdlib.h>
 
-void TextOpen(TextInput& in, FILE* f)
+void TextOpen(TextInput& in, FILE* f, bool hashing)
 {
     in.f = f;
+    in.hashing = hashing;
     in.next = in.end = in.buf;
     in.drained = false;
     in.ended = false;
@@ -41,7 +42,8 @@ bool TextFill(TextInput& in)
         in.drained = true;
     in.next = in.buf;
     in.end = in.buf + n;
-    in.hash = TextHash(in.hash, in.buf, n);
+    if (in.hashing)
+        in.hash = TextHash(in.hash, in.buf, n);
     return n > 0;
 }
 

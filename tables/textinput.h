@@ -38,14 +38,16 @@ struct TextInput {
     bool ended;                 // a read ran into the end of the file
     int32_t line;               // of the next byte, from 1
     int32_t column;             // of the next byte, from 1, in bytes
+    bool hashing;               // hash is kept
     uint64_t hash;              // TextHash of every byte taken from the stream
     unsigned char buf[kTextChunk];
     char word[kTextWord];       // the readers' room for a text field
 };
 
 // Starts reading f (open for reading) at its current position, line 1,
-// column 1.
-void TextOpen(TextInput& in, FILE* f);
+// column 1. With hashing, the input keeps the hash of the bytes it takes
+// (TextHashToEnd); readings whose content nobody compares go without.
+void TextOpen(TextInput& in, FILE* f, bool hashing = false);
 
 // Takes the next chunk; false when the stream has nothing more.
 bool TextFill(TextInput& in);
@@ -58,7 +60,8 @@ uint64_t TextHash(uint64_t h, const void* bytes, size_t len);
 
 // Takes the rest of the stream without interpreting it and returns the hash
 // of every byte that the stream gave, from its start: the content of the file
-// that was read, also where the reading stopped early.
+// that was read, also where the reading stopped early. For an input opened
+// with hashing.
 uint64_t TextHashToEnd(TextInput& in);
 
 // The next byte (0 to 255) without taking it, or EOF at the end of the file,

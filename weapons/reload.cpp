@@ -132,7 +132,7 @@ ReloadOutcome ReloadWeaponList(const char* cFile, char** ppName, int32_t iReload
         FreeFresh(f, n);
         return kReloadBusy;
     }
-    TextOpen(*f.in, file);
+    TextOpen(*f.in, file, true);
     const WeaponTables t = {f.types,         f.types + n,     f.types + 2 * n,
                             f.types + 3 * n, f.types + 4 * n, reinterpret_cast<float*>(f.zoom),
                             f.names};

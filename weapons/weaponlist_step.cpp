@@ -37,7 +37,7 @@ void ReadWeaponListStep(InstallState& s)
 
     const WeaponTables t = {pFireType,      pProjectType, pPhysicType, pExplodeType,
                             pCrosshairType, pAimingZoom,  s.ppName};
-    TextOpen(s.in, s.fWeapons);
+    TextOpen(s.in, s.fWeapons, s.bWatch);
     const WeaponListResult r = ReadWeaponListFrom(s.in, s.iLimit, t);
     LogWeaponListStep(r, s.iLimit);
     switch (r.status) {
@@ -50,7 +50,8 @@ void ReadWeaponListStep(InstallState& s)
     case kListNoMemory:
         FatalMessage("Not enough memory for the weapon names.");
     }
-    s.iWeaponsHash = TextHashToEnd(s.in);
+    if (s.bWatch)
+        s.iWeaponsHash = TextHashToEnd(s.in);
     fclose(s.fWeapons);
     s.fWeapons = nullptr;
 }
