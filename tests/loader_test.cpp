@@ -1,8 +1,8 @@
 // The plug-in loaded the way plug-in loaders load it, through the simulated
-// host's loader mode: from the game folder, "scripts" or "plugins", with the
-// current directory set to the plug-in's folder during its load and restored
-// after, from a call after the host's start or from the DllMain of a proxy
-// DLL. The tables come from the plug-in's folder, the settings from beside
+// host's loader mode: from the game folder, "scripts", "plugins" or a folder
+// inside either, with the current directory set to the plug-in's folder
+// during its load and restored after, from a call after the host's start or
+// from the DllMain of a proxy DLL. The tables come from the plug-in's folder, the settings from beside
 // the executable, the log names the folders, and the reload keeps reading the
 // files of the start once the directory is restored.
 #include <gtest/gtest.h>
@@ -49,6 +49,15 @@ uint32_t F(float f)
 
 // "NAME\" in a Windows path: the folder below the game folder, or none.
 std::string Sub(const std::string& folder) { return folder.empty() ? "" : folder + "\\"; }
+
+// A text as the script's write statement takes it: line ends as "\n".
+std::string Escaped(const char* text)
+{
+    std::string s;
+    for (const char* p = text; *p; ++p)
+        s += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+    return s;
+}
 
 std::string LogOf(const Report& r)
 {
@@ -114,7 +123,7 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 // The plug-in in folder (below the game folder), its tables beside it, the
 // settings beside the executable, and decoys where the plug-in must not look:
 // settings of another N in the plug-in's folder, tables of other values in
-// the game folder.
+// the game folder and in the folder that holds the plug-in's.
 Scenario InFolder(const std::string& loader, const std::string& folder, const std::string& keys = "")
 {
     Scenario sc;
@@ -127,18 +136,22 @@ Scenario InFolder(const std::string& loader, const std::string& folder, const st
     if (!folder.empty())
         sc.before = "write " + folder + "\\tarquell.ini [TARQUELL]\\nWeaponID=9\\n\n" +
                     "write weapons.txt " + kDecoyWeapons + "\n";
+    const size_t up = folder.rfind('\\');
+    if (up != std::string::npos)
+        sc.before += "write " + folder.substr(0, up) + "\\weapons.txt " + kDecoyWeapons + "\n";
     return sc;
 }
 
 const char* const kLoaders[] = {"call", "proxy"};
-const char* const kFolders[] = {"", "scripts", "plugins"};
+const char* const kFolders[] = {"", "scripts", "plugins", "scripts\\mod", "plugins\\Mod"};
 
 // ------------------------------------------------------------------ start
 
-// Each loader, each folder: the tables of the plug-in's folder reach the
-// hooks and the host's name table, the settings come from beside the
-// executable, the directory is the plug-in's during the load and restored
-// after, and the log's first lines name the folders used.
+// Each loader, each folder (a folder inside "scripts" or "plugins" too): the
+// tables of the plug-in's folder reach the hooks and the host's name table,
+// the settings come from beside the executable, the directory is the
+// plug-in's during the load and restored after, and the log's first lines
+// name the folders used.
 TEST(Loader, TablesFromThePluginsFolderSettingsBesideTheExecutable)
 {
     for (const char* loader : kLoaders)
@@ -177,34 +190,69 @@ TEST(Loader, TablesFromThePluginsFolderSettingsBesideTheExecutable)
         }
 }
 
-// Tables left beside the executable while the plug-in sits in "scripts": the
-// plug-in's own message, exactly, and the log says which folder it looked in.
-TEST(Loader, ATableBesideTheExecutableIsNotFound)
+// The order of loading: the game folder, then each folder inside "scripts" in
+// name order (letters compared as capitals, as Windows lists a folder, so
+// "_extra" comes after "Zeta"), then "scripts" itself, then the same for
+// "plugins". A folder without the plug-in is passed over, and a folder two
+// levels inside is not looked into.
+TEST(Loader, LoadsTheFoldersInsideScriptsAndPluginsFirstInNameOrder)
+{
+    const std::vector<std::string> order = {"",          "scripts\\alpha", "scripts\\Zeta", "scripts\\_extra",
+                                            "scripts",   "plugins\\one",   "plugins"};
+    Scenario sc;
+    sc.loader = "call";
+    sc.pairKeys = false;  // the folders are the loader's; the keys change nothing here
+    sc.ini = Ini("WeaponID=4");
+    sc.weapons = kWeapons;
+    sc.dataDir = "plugins\\empty";  // tables, no plug-in
+    sc.pluginDirs = {"scripts\\_extra", "plugins", "scripts\\Zeta", "", "scripts\\alpha\\deeper",
+                     "plugins\\one", "scripts", "scripts\\alpha"};
+    for (const std::string& folder : sc.pluginDirs)
+        sc.before += "write " + Sub(folder) + "weapons.txt " + Escaped(kWeapons) + "\n";
+    Report r = RunHost(sc);
+    const std::vector<std::string> lines = sim::Lines(r.raw);
+    std::vector<std::string> dirs;
+    for (const std::string& line : lines)
+        if (line.rfind("loader: current directory ", 0) == 0)
+            dirs.push_back(line.substr(26));
+    ASSERT_EQ(order.size(), dirs.size()) << r.raw;
+    const std::string game = dirs[0];
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(game + (order[i].empty() ? "" : "\\" + order[i]), dirs[i]) << i << "\n" << r.raw;
+    EXPECT_TRUE(Has(lines, "loader: loaded 7, current directory restored to " + game)) << r.raw;
+}
+
+// Tables left beside the executable while the plug-in sits in "scripts", or
+// in "scripts" while it sits in a folder inside it: the plug-in's own
+// message, exactly, and the log says which folder it looked in.
+TEST(Loader, ATableOutsideThePluginsFolderIsNotFound)
 {
     struct Case {
         const char* loader;
+        const char* pluginIn;   // folder of tarquell.asi below the game folder
         const char* weaponsIn;  // folder of weapons.txt below the game folder
         const char* soundIn;
         const char* message;
         const char* logged;
     } cases[] = {
-        {"call", "", "", "\"weapons.txt\" not found.", "file weapons.txt: not found in GAME\\scripts"},
-        {"proxy", "", "", "\"weapons.txt\" not found.", "file weapons.txt: not found in GAME\\scripts"},
-        {"call", "scripts", "", "\"weaponsound.txt\" not found.",
+        {"call", "scripts", "", "", "\"weapons.txt\" not found.", "file weapons.txt: not found in GAME\\scripts"},
+        {"proxy", "scripts", "", "", "\"weapons.txt\" not found.", "file weapons.txt: not found in GAME\\scripts"},
+        {"call", "scripts", "scripts", "", "\"weaponsound.txt\" not found.",
          "file weaponsound.txt: not found in GAME\\scripts"},
-        {"proxy", "scripts", "", "\"weaponsound.txt\" not found.",
+        {"proxy", "scripts", "scripts", "", "\"weaponsound.txt\" not found.",
          "file weaponsound.txt: not found in GAME\\scripts"},
+        {"call", "scripts\\mod", "scripts", "scripts", "\"weapons.txt\" not found.",
+         "file weapons.txt: not found in GAME\\scripts\\mod"},
+        {"proxy", "plugins\\mod", "plugins\\mod", "plugins", "\"weaponsound.txt\" not found.",
+         "file weaponsound.txt: not found in GAME\\plugins\\mod"},
     };
     for (const Case& c : cases) {
-        const std::string what = std::string(c.loader) + ", " + c.message;
-        Scenario sc = InFolder(c.loader, "scripts");
+        const std::string what = std::string(c.loader) + ", " + c.pluginIn + ", " + c.message;
+        Scenario sc = InFolder(c.loader, c.pluginIn);
         sc.before.clear();
         sc.dataDir = c.weaponsIn;
         sc.weaponsound.reset();
-        std::string escaped;
-        for (const char* p = kSounds; *p; ++p)
-            escaped += *p == '\n' ? std::string("\\n") : std::string(1, *p);
-        sc.before = "write " + Sub(c.soundIn) + "weaponsound.txt " + escaped + "\n";
+        sc.before = "write " + Sub(c.soundIn) + "weaponsound.txt " + Escaped(kSounds) + "\n";
         Report r = RunHost(sc);
         ASSERT_TRUE(r.exitDuringLoad) << what << "\n" << r.raw;
         EXPECT_EQ(0u, r.exitCode);

@@ -344,6 +344,20 @@ std::vector<std::string> Lines(const std::string& text)
 
 namespace {
 
+// Makes the folder rel ("scripts\\sub") below base, with every folder on the
+// way; returns its path.
+std::string MakeFolders(const std::string& base, const std::string& rel)
+{
+    std::string path = base;
+    for (size_t at = 0; at <= rel.size();) {
+        const size_t end = std::min(rel.find('\\', at), rel.size());
+        path += "\\" + rel.substr(at, end - at);
+        CreateDirectoryA(path.c_str(), nullptr);
+        at = end + 1;
+    }
+    return path;
+}
+
 // One run of the scenario; *folder gets the game folder's path, which the
 // report names in its load line.
 Report RunOnce(const Scenario& sc, std::string* folder)
@@ -355,11 +369,7 @@ Report RunOnce(const Scenario& sc, std::string* folder)
     RemoveTree(dir);
     CreateDirectoryA(dir.c_str(), nullptr);
     *folder = dir;
-    std::string data = dir;
-    if (!sc.dataDir.empty()) {
-        data = dir + "\\" + sc.dataDir;
-        CreateDirectoryA(data.c_str(), nullptr);
-    }
+    const std::string data = sc.dataDir.empty() ? dir : MakeFolders(dir, sc.dataDir);
 
     const std::string exe = dir + "\\simhost.exe";
     CopyFileA(WinPath(TQ_SIMHOST_EXE).c_str(), exe.c_str(), FALSE);
@@ -367,11 +377,7 @@ Report RunOnce(const Scenario& sc, std::string* folder)
     const std::vector<std::string> pluginDirs =
         sc.pluginDirs.empty() ? std::vector<std::string>{""} : sc.pluginDirs;
     for (size_t i = 0; i < pluginDirs.size(); ++i) {
-        std::string folder = dir;
-        if (!pluginDirs[i].empty()) {
-            folder += "\\" + pluginDirs[i];
-            CreateDirectoryA(folder.c_str(), nullptr);
-        }
+        const std::string folder = pluginDirs[i].empty() ? dir : MakeFolders(dir, pluginDirs[i]);
         CopyFileA(WinPath(TQ_PLUGIN).c_str(), (folder + "\\tarquell.asi").c_str(), FALSE);
         if (i == 0)
             plugin = folder + "\\tarquell.asi";

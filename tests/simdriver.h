@@ -83,14 +83,16 @@ struct Scenario {
     std::optional<std::string> weaponsound;          // "weaponsound.txt"; nullopt: missing
     std::string before;                              // statements before the load
     std::string after;                               // statements after the load
-    std::string dataDir;                             // current directory below the game folder ("" = same);
+    std::string dataDir;                             // current directory below the game folder ("" = same;
+                                                     // "scripts\\sub" two levels down, made on the way);
                                                      // with a loader, only the tables' folder
     // The loader mode: "" loads the plug-in with the script's load statement;
     // "call" or "proxy" with "loader call|proxy" (the host starts in the game
     // folder, and its loader sets the directory for each load and restores it).
     std::string loader;
     std::vector<std::string> pluginDirs;             // folders below the game folder that hold a copy
-                                                     // of tarquell.asi ("" = the game folder);
+                                                     // of tarquell.asi ("" = the game folder,
+                                                     // "scripts\\sub" as dataDir);
                                                      // empty: the game folder alone
     std::vector<std::string> locked;                 // data files held open without sharing during the run
     unsigned timeoutMs = 120000;                     // a run that takes longer is a test failure

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "tools/check/launch.h"
 #include "tools/check/textfile.h"
 
@@ -47,17 +49,76 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The three folders in the order of loading, as named in the game folder
-// ("" the game folder itself; a subfolder that is not there is left out).
+// Whether name a comes before name b in a folder's listing on Windows: byte
+// by byte, the letters a to z taken as capitals (so "_extra" comes after
+// "Zeta"); names that differ in letter case alone, by their bytes.
+bool NameBefore(const std::string& a, const std::string& b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        x = x >= 'a' && x <= 'z' ? static_cast<unsigned char>(x - 32) : x;
+        y = y >= 'a' && y <= 'z' ? static_cast<unsigned char>(y - 32) : y;
+        if (x != y)
+            return x < y;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// The folders one level inside folder, in name order.
+std::vector<std::string> FoldersInside(const std::string& folder)
+{
+    std::vector<std::string> v;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (struct dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != ".." && IsFolder(InFolder(folder, n.c_str())))
+                v.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(v.begin(), v.end(), NameBefore);
+    return v;
+}
+
+// The folders that loaders load from, in the order of loading, as named in
+// the game folder: "" the game folder itself, then each folder inside
+// scripts and scripts itself, then the same for plugins (a folder that is
+// not there is left out).
 std::vector<std::string> Folders(const std::string& gameFull)
 {
     std::vector<std::string> v = {""};
     for (const char* sub : kSubfolders) {
         const std::string n = NameIn(gameFull, sub, true);
-        if (!n.empty())
-            v.push_back(n);
+        if (n.empty())
+            continue;
+        for (const std::string& inner : FoldersInside(InFolder(gameFull, n.c_str())))
+            v.push_back(InFolder(n, inner.c_str()));
+        v.push_back(n);
     }
     return v;
+}
+
+bool IsSubfolder(const std::string& name)
+{
+    for (const char* s : kSubfolders)
+        if (SameName(name, s))
+            return true;
+    return false;
+}
+
+bool HoldsPlugin(const std::string& folder) { return !NameIn(folder, kPlugin, false).empty(); }
+
+// The path given, levels folders up ("" or "." or a bare name taken up: the
+// full path of the game folder instead).
+std::string Up(std::string given, int levels, const std::string& gameFull)
+{
+    for (int i = 0; i < levels; ++i) {
+        given = Trimmed(given);
+        if (given.empty() || given == "." || BaseName(given) == given)
+            return gameFull;
+        given = FolderOf(given);
+    }
+    return given;
 }
 
 std::string Full(const Places& p, const std::string& folder)
@@ -109,19 +170,27 @@ Places FindPlugin(const std::string& given, const std::string& full)
     Places p;
     p.gameFull = full;
     p.gameGiven = given;
-    const std::string base = BaseName(Trimmed(full));
-    bool sub = false;
-    for (const char* s : kSubfolders)
-        sub = sub || SameName(base, s);
-    if (sub && !NameIn(full, kPlugin, false).empty()) {
-        // The plug-in's own folder named: the game folder is the one above.
+    // The plug-in's own folder named: scripts or plugins (with the plug-in in
+    // it or in a folder inside it), or a folder inside one of them (with the
+    // plug-in in it). The game folder is the one above scripts or plugins.
+    const std::string trimmed = Trimmed(full);
+    const std::string above = FolderOf(trimmed);
+    int levels = 0;
+    if (IsSubfolder(BaseName(trimmed))) {
+        bool holds = HoldsPlugin(full);
+        for (const std::string& inner : FoldersInside(full))
+            holds = holds || HoldsPlugin(InFolder(full, inner.c_str()));
+        levels = holds ? 1 : 0;
+    }
+    if (!levels && IsSubfolder(BaseName(above)) && HoldsPlugin(full))
+        levels = 2;
+    if (levels) {
         p.up = true;
-        p.gameFull = FolderOf(Trimmed(full));
-        const std::string g = Trimmed(given);
-        p.gameGiven = BaseName(g) == g || given.empty() || g == "." ? p.gameFull : FolderOf(g);
+        p.gameFull = levels == 1 ? above : FolderOf(above);
+        p.gameGiven = Up(given, levels, p.gameFull);
     }
     for (const std::string& folder : Folders(p.gameFull))
-        if (!NameIn(Full(p, folder), kPlugin, false).empty())
+        if (HoldsPlugin(Full(p, folder)))
             p.copies.push_back(folder);
     if (!p.copies.empty())
         p.tables = p.copies[0];
@@ -217,8 +286,8 @@ void CheckPlaces(const Places& p, Findings& out)
 std::string PlacesLine(const Places& p)
 {
     if (p.copies.empty())
-        return "Plug-in: no tarquell.asi in this folder, scripts or plugins; the tables are checked "
-               "here, where a plug-in beside the game's executable reads them\n";
+        return "Plug-in: no tarquell.asi in this folder, scripts, plugins or a folder inside them; "
+               "the tables are checked here, where a plug-in beside the game's executable reads them\n";
     std::string s = "Plug-in: " + InFolder(Full(p, p.copies[0]), kPlugin) + " reads tarquell.ini in " +
                     p.gameFull + ", weapons.txt and weaponsound.txt in " + Full(p, p.tables) + "\n";
     for (size_t i = 1; i < p.copies.size(); ++i)

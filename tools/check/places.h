@@ -1,8 +1,9 @@
 // Where the plug-in reads its files in a game folder. Plug-in loaders load
-// every tarquell.asi of the game folder, of its "scripts" folder and of its
-// "plugins" folder, in that order, each with its own folder made the current
-// directory while it loads: the plug-in then reads tarquell.ini beside the
-// game's executable and weapons.txt and weaponsound.txt in its own folder.
+// every tarquell.asi of the game folder, then of each folder inside its
+// "scripts" folder (in name order) and of "scripts" itself, then the same for
+// "plugins", each with its own folder made the current directory while it
+// loads: the plug-in then reads tarquell.ini beside the game's executable and
+// weapons.txt and weaponsound.txt in its own folder.
 #pragma once
 
 #include <string>
@@ -18,20 +19,23 @@ struct Places {
     std::string gameFull;             // the game folder, full path: tarquell.ini is read here
     std::string gameGiven;            // the same as the findings name it (Findings::folder)
     std::vector<std::string> copies;  // folders of tarquell.asi below the game folder, in the
-                                      // order of loading ("" the game folder itself), as named there
+                                      // order of loading ("" the game folder itself,
+                                      // "scripts/NAME" one inside scripts), as named there
     std::string tables;               // the folder whose tables the first copy reads ("" the game folder)
-    bool up = false;                  // the folder named was "scripts" or "plugins" with the plug-in
-                                      // in it: the game folder is the one above
+    bool up = false;                  // the folder named was the plug-in's, "scripts" or "plugins"
+                                      // or one inside them: the game folder is the one above those
 };
 
 // The copies of tarquell.asi for the folder named on the command line (as
 // given, and its full path). A "scripts" or "plugins" folder that holds the
-// plug-in stands for the game folder above it.
+// plug-in (or a folder inside it does), and a folder inside one of them that
+// holds the plug-in, stand for the game folder above "scripts" or "plugins".
 Places FindPlugin(const std::string& given, const std::string& full);
 
 // The folder below the game folder where the plug-in's table name will be
 // read for the check: the plug-in's folder, or, when the file is not there
-// but in one of the other two folders, that one (the file is misplaced).
+// but in another folder that loaders load from, that one (the file is
+// misplaced).
 std::string TableFolder(const Places& p, const char* name);
 
 // A file of a folder below the game folder as findings name it
@@ -50,8 +54,8 @@ Finding MisplacedTable(const Places& p, const Findings& out, const char* name,
 
 // Warnings for every copy of the plug-in after the first, and for files that
 // stand where the plug-in does not read them while it reads another copy (a
-// tarquell.ini beside the plug-in in scripts or plugins, a table in another
-// of the three folders).
+// tarquell.ini beside the plug-in in a folder below the game folder, a table
+// in another folder that loaders load from).
 void CheckPlaces(const Places& p, Findings& out);
 
 // One line for the report: which tarquell.asi reads what from where.

@@ -11,11 +11,13 @@
  *   corrupt                  lay a wrong byte at every check address
  *   load PATH                load the plug-in and report
  *   loader call|proxy        load the plug-in the way plug-in loaders do: every
- *                            tarquell.asi of this program's folder, of its scripts
- *                            and of its plugins folder, in that order (each a load
- *                            as above), the current directory set to the folder
- *                            of each during its load and the one found before
- *                            restored once all are loaded; call: from the script,
+ *                            tarquell.asi of this program's folder, then of each
+ *                            folder inside scripts (in name order, a to z taken
+ *                            as capitals) and of scripts itself, then the same
+ *                            for plugins (each a load as above), the current
+ *                            directory set to the folder of each during its load
+ *                            and the one found before restored once all are
+ *                            loaded; call: from the script,
  *                            after the start and outside the system loader's lock;
  *                            proxy: from the DllMain of simproxy.dll, which this
  *                            program loads by name and which calls SimLoadPlugins

@@ -207,9 +207,10 @@ if [ "$(id -u)" != 0 ]; then  # root reads every file
   run '[TARQUELL]\nWeaponID=3\n' - - 1 '{d}/weapons.txt: error: weapons.txt cannot be read: Permission denied'
 fi
 
-# Where the plug-in reads its files: tarquell.asi in the game folder, scripts or
-# plugins, in the order in which loaders load them; the tables in the first
-# copy's folder, tarquell.ini beside the game's executable.
+# Where the plug-in reads its files: tarquell.asi in the game folder, a folder
+# inside scripts, scripts, a folder inside plugins or plugins, in the order in
+# which loaders load them; the tables in the first copy's folder, tarquell.ini
+# beside the game's executable.
 # lay PATH...: puts files below the next case's folder (tarquell.asi empty,
 # a table with 3 rows, a tarquell.ini with another N).
 lay() {
@@ -268,6 +269,42 @@ run '[TARQUELL]\nWeaponID=3\n' "$W3" - 0 \
   '{d}/plugins/tarquell.asi: warning: another copy' 'help: keep one tarquell.asi: remove this one, or {d}/tarquell.asi' \
   '{d}/scripts/weapons.txt: warning: not read: the plug-in beside the game'"'"'s executable reads {d}/weapons.txt' \
   '(3 warnings)'
+# The folders inside scripts and plugins: each before the folder that holds it,
+# in name order with letters taken as capitals ("mod" before "Zeta", "_extra"
+# after it); a folder two levels inside is not looked into.
+lay scripts/alpha/deeper/tarquell.asi scripts/_extra/tarquell.asi scripts/Zeta/tarquell.asi \
+  scripts/mod/tarquell.asi scripts/tarquell.asi plugins/one/tarquell.asi scripts/mod/weapons.txt
+run '[TARQUELL]\nWeaponID=3\n' - - 0 \
+  'Plug-in: {d}/scripts/mod/tarquell.asi reads tarquell.ini in {d}, weapons.txt and weaponsound.txt in {d}/scripts/mod' \
+  '{d}/scripts/_extra/tarquell.asi: warning: another copy of the plug-in' \
+  '{d}/plugins/one/tarquell.asi: warning: another copy of the plug-in' \
+  'help: keep one tarquell.asi: remove this one, or {d}/scripts/mod/tarquell.asi' '(4 warnings)'
+sed -n 's/^Plug-in: another copy, //p' "$dir/case$n/out.txt" >"$dir/case$n/copies.txt"
+printf "$dir/case$n/%s/tarquell.asi\n" scripts/Zeta scripts/_extra scripts plugins/one |
+  cmp -s - "$dir/case$n/copies.txt" ||
+  { echo "case $n: copies not in the order of loading"; cat "$dir/case$n/out.txt"; failed=1; }
+# The first copy in a folder inside plugins: its tables there, a misplaced one
+# named with the folder to move it to, a copy elsewhere not read.
+lay plugins/Mod/tarquell.asi plugins/Mod/tarquell.ini plugins/weapons.txt plugins/Mod/weaponsound.txt \
+  scripts/x/weaponsound.txt
+run "$S3" - - 1 \
+  'Plug-in: {d}/plugins/Mod/tarquell.asi reads tarquell.ini in {d}, weapons.txt and weaponsound.txt in {d}/plugins/Mod' \
+  '{d}/plugins/weapons.txt: error: weapons.txt is in plugins, but the plug-in in plugins/Mod reads it from plugins/Mod' \
+  'help: move weapons.txt into {d}/plugins/Mod' \
+  '{d}/scripts/x/weaponsound.txt: warning: not read: the plug-in in plugins/Mod reads {d}/plugins/Mod/weaponsound.txt' \
+  '{d}/plugins/Mod/tarquell.ini: warning: not read: the plug-in reads tarquell.ini beside the game'"'"'s executable'
+# The plug-in's folder inside plugins, scripts with the plug-in only in a folder
+# inside it, or a table there, name the game folder.
+d="$dir/case$n"
+for args in "$d/plugins/Mod" "$d/plugins/Mod/tarquell.ini" "$d/plugins"; do
+  "$check" $args >"$d/named.txt" 2>&1
+  grep -qF "reads tarquell.ini in $d, weapons.txt and weaponsound.txt in $d/plugins/Mod" "$d/named.txt" ||
+    { echo "$args: not checked as the game folder $d"; cat "$d/named.txt"; failed=1; }
+done
+(cd "$d/plugins" && "$check" Mod >"$d/named.txt" 2>&1)
+grep -qF "$d/plugins/Mod/tarquell.asi reads tarquell.ini in $d," "$d/named.txt" &&
+  grep -qF "$d/plugins/weapons.txt: error" "$d/named.txt" ||
+  { echo "Mod named from plugins: not checked as the game folder $d"; cat "$d/named.txt"; failed=1; }
 
 # Noise: a long line is clipped around its place; the patch groups only with --verbose.
 long="$(head -c 200000 /dev/zero | tr '\0' N)"
