@@ -8,7 +8,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include "simhost.h"
+#include "parts.h"
 
 static void unescape(char* s)
 {

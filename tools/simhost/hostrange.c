@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "hostrows.h"
-#include "simhost.h"
+#include "parts.h"
 
 #define FILLER 0xCC
 

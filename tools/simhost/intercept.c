@@ -8,12 +8,15 @@
 #include <string.h>
 #include <windows.h>
 
-#include "simhost.h"
+#include "parts.h"
 
 static int g_answers[1024];
 static int g_answerCount, g_answerNext;
 static int g_boxes;
 static char g_onPrompt[4096];
+/* The script's statement runner, handed to intercept(): it carries out the
+ * statement of onprompt while the question is open. */
+static void (*statement)(char* line);
 
 static int WINAPI FakeMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
 {
@@ -105,8 +108,9 @@ static void intercept_suspend(void)
            (void*)FakeSuspendThread);
 }
 
-void intercept(void)
+void intercept(void (*run_statement)(char* line))
 {
+    statement = run_statement;
     HMODULE user32 = LoadLibraryA("user32.dll");
     HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
     splice((void*)GetProcAddress(user32, "MessageBoxA"), (void*)FakeMessageBoxA);

@@ -8,7 +8,7 @@
 #include <string.h>
 #include <windows.h>
 
-#include "simhost.h"
+#include "parts.h"
 
 static const char* g_loaderHow = "call";
 

@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "hostrows.h"
-#include "simhost.h"
+#include "parts.h"
 
 #define STACK_TOP 0x00F80000u
 #define STACK_SENTINEL 0x5AC00000u

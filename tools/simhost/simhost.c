@@ -85,16 +85,20 @@
  *   stress sound: none count=N | stress sound: ADDR args=[...] count=N
  *   exit: ExitProcess(CODE) during load | exit: end of script
  */
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
 
-#include "simhost.h"
+#include "parts.h"
 
-/* The parts, one job each (simhost.h names what they share):
- *   simhost.c      the script: read, each statement dispatched; the report's output
+/* The files, one job each. Calls run one way: this file dispatches to the
+ * parts (parts.h), and the dispatcher and every part stand on base.c; a part
+ * never calls back into this file (intercept.c runs the statement of
+ * onprompt through the pointer that intercept() is handed).
+ *   simhost.c      the script: read, each statement dispatched to a part
+ *   base.c         the host range's bounds, the report's output and the words
+ *                  of a statement (base.h)
  *   hostrange.c    the host range laid, the plug-in loaded, the changes reported
  *   intercept.c    the plug-in's calls into the system (message box, exit,
  *                  SuspendThread, change notification)
@@ -105,54 +109,9 @@
  *   loader.c       the plug-in loader's way (with simproxy.c)
  */
 
-/* ---- the report's output and the words of a statement ---- */
-
-void out(const char* fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    vprintf(fmt, ap);
-    va_end(ap);
-    fflush(stdout);
-}
-
-void die(const char* what)
-{
-    out("simhost: error: %s\n", what);
-    fflush(stdout);
-    TerminateProcess(GetCurrentProcess(), 3);
-}
-
-void print_escaped(const char* s)
-{
-    for (; *s; ++s) {
-        if (*s == '\n') out("\\n");
-        else if (*s == '\t') out("\\t");
-        else if (*s == '"' || *s == '\\') out("\\%c", *s);
-        else out("%c", *s);
-    }
-}
-
-DWORD parse_num(const char* s)
-{
-    char* end;
-    if (*s == '-') return (DWORD)strtol(s, &end, 0);
-    return (DWORD)strtoul(s, &end, 0);
-}
-
-/* The rest of the line after one blank, without its line end. */
-char* rest_of_line(char* p)
-{
-    size_t len;
-    while (*p == ' ' || *p == '\t') ++p;
-    len = strlen(p);
-    while (len && (p[len - 1] == '\n' || p[len - 1] == '\r')) p[--len] = 0;
-    return p;
-}
-
 /* ---- the script ---- */
 
-void statement(char* line)
+static void statement(char* line)
 {
     char verb[32];
     int n;
@@ -270,7 +229,7 @@ int main(int argc, char** argv)
 {
     setvbuf(stdout, NULL, _IOFBF, 1 << 16);
     lay_host();
-    intercept();
+    intercept(statement);
     runsite_init();
 
     if (argc < 2) {

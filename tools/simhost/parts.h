@@ -1,25 +1,13 @@
-/* What the parts of the simulated host share: the host range's bounds, the
- * report's output, the words of a statement, and the one entry of each part
- * that the script (simhost.c) or another part calls. */
-#ifndef SIMHOST_SIMHOST_H
-#define SIMHOST_SIMHOST_H
+/* The entries of the simulated host's parts: what the script (simhost.c)
+ * dispatches to, and the few that one part calls of another (loader.c and
+ * intercept.c call hostrange.c). No part calls into the script; all of them
+ * stand on base.h. */
+#ifndef SIMHOST_PARTS_H
+#define SIMHOST_PARTS_H
 
-#include <stdint.h>
 #include <windows.h>
 
-#define HOST_LO 0x00457000u /* first page of the host range */
-#define HOST_HI 0x00B7D000u /* end of the host range (exclusive) */
-#define AREA_HI 0x01000000u /* the array must reach this far */
-
-static inline unsigned char* H(unsigned addr) { return (unsigned char*)(uintptr_t)addr; }
-
-/* simhost.c: the report's output and the script */
-void out(const char* fmt, ...);
-void die(const char* what);
-void print_escaped(const char* s);
-DWORD parse_num(const char* s);
-char* rest_of_line(char* p);
-void statement(char* line);
+#include "base.h"
 
 /* hostrange.c: the host range, the load and the changes it made */
 extern HMODULE g_module;
@@ -31,8 +19,9 @@ void recheck(void);
 void corrupt_checks(void);
 void dump(DWORD addr, unsigned len, const char* prefix);
 
-/* intercept.c: the plug-in's calls into the system */
-void intercept(void);
+/* intercept.c: the plug-in's calls into the system; run_statement carries
+ * out the statement of onprompt */
+void intercept(void (*run_statement)(char* line));
 void add_answer(int yes);
 void set_onprompt(const char* line);
 void fail_suspend(int on);
