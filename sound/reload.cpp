@@ -110,11 +110,12 @@ bool NoThreadInHook(LogLine& l, ReloadOutcome* o)
         dwWaitSince = GetTickCount();
         LogAdd(l, "game thread ");
         LogAddInt(l, static_cast<int32_t>(scan.thread));
-        LogAdd(l, scan.result == kScanInside
-                      ? " stays in the sound hook; nothing changed, the old sounds play on until "
-                        "it leaves"
-                      : " cannot be suspended or read, so it may be in the sound hook; nothing "
-                        "changed, the old sounds play on until it is seen outside");
+        if (scan.result == kScanInside)
+            LogAdd(l, " stays in the sound hook; nothing changed, the old sounds play on until it "
+                      "leaves");
+        else
+            LogAdd(l, " cannot be suspended or read, so it may be in the sound hook; nothing "
+                      "changed, the old sounds play on until it is seen outside");
         *o = kReloadWaiting;
         return false;
     case kScanNoList:
