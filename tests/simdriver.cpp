@@ -424,8 +424,8 @@ Report RunOnce(const Scenario& sc, std::string* folder)
     // given: Wine takes it from the locale of the process's environment.
     if (relative)
         SetEnvironmentVariableA("LC_ALL", "C.UTF-8");
-    r.processExit = RunProgram(relative ? "simhost.exe script.txt"
-                                        : "\"" + exe + "\" \"" + dir + "\\script.txt\"",
+    r.processExit = RunProgram("\"" + exe + "\" " +
+                                   (relative ? "script.txt" : "\"" + dir + "\\script.txt\""),
                                sc.loader.empty() ? data : dir, outPath,
                                "the simulated host", sc.timeoutMs);
     if (relative)
