@@ -63,6 +63,7 @@ struct Watched {
     DWORD backoff;     // ms; 0 when the file was read at the last look
     bool busyLogged;   // "in use" or "not found" written for this stretch
     bool threadWait;   // a reading waits for a game thread to leave the sound hook
+    int32_t waitReload;  // the number of that reading
 };
 
 Watched files[kFiles];
@@ -199,8 +200,7 @@ ReloadOutcome Reload(File which, uint64_t* hash)
     const ReloadOutcome o = which == kWeapons
                                 ? ReloadWeaponList(files[which].cFile, ppNames, number, hash)
                                 : ReloadSoundFile(files[which].cFile, number, hash);
-    // A reading that waits for a thread keeps its number for the next one.
-    if (o == kReloadDone || o == kReloadDeferred)
+    if (o != kReloadMissing && o != kReloadBusy)
         iReloads = number;
     return o;
 }
@@ -252,6 +252,7 @@ bool LookAt(File which)
     case kReloadWaiting:
         Readable(w);
         w.threadWait = true;
+        w.waitReload = iReloads;
         w.backoff = kBackoffMinMs;
         WaitFor(w, w.backoff);
         break;
@@ -263,7 +264,7 @@ bool LookAt(File which)
 // has gone, and the file is to be looked at now.
 bool ThreadWaitOver(Watched& w)
 {
-    if (!SoundWaitOver(iReloads + 1)) {
+    if (!SoundWaitOver(w.waitReload)) {
         w.backoff = w.backoff * 2 > kBackoffMaxMs ? kBackoffMaxMs : w.backoff * 2;
         WaitFor(w, w.backoff);
         return false;

@@ -32,8 +32,8 @@ ReloadOutcome ReloadSoundFile(const wchar_t* cFile, int32_t iReload, uint64_t* h
 
 // After kReloadWaiting: one look at the thread that the reading waits for
 // alone. True when it has left SoundHook's code or ended, which one log line
-// "reload <iReload>: ..." then says; false while it stays (or still cannot
-// be looked at).
+// "reload <iReload>: ..." (the waiting reading's number) then says; false
+// while it stays (or still cannot be looked at).
 bool SoundWaitOver(int32_t iReload);
 
 // Adds to l where and why a reading of "weaponsound.txt" of n entries

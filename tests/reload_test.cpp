@@ -585,7 +585,7 @@ TEST(Reload, AThreadHeldInTheSoundHookMutesNothing)
     EXPECT_EQ(0u, lines[1].find("reload 1: weaponsound.txt: game thread ")) << log;
     EXPECT_NE(std::string::npos, lines[1].find(" has ended, after 3")) << log;
     EXPECT_NE(std::string::npos, lines[1].find(" s; reading the file again")) << log;
-    EXPECT_EQ("reload 1: " + kSoundsTaken, lines[2]) << log;
+    EXPECT_EQ("reload 2: " + kSoundsTaken, lines[2]) << log;
 }
 
 // A game folder named in Cyrillic and Chinese, with a character outside

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
+#include "tests/simdriver.h"
 
 namespace {
 
@@ -20,14 +21,8 @@ const char* const kKeys[] = {"WeaponModel",      "WeaponID",       "ProxyFireTyp
                              "ProxyCrosshair",   "ProxyAimingZoom", "ProxySound",
                              "WeaponData",       "Missing"};
 
-std::wstring Wide(const std::string& s)
-{
-    std::wstring w(s.size() + 1, L'\0');
-    const int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), &w[0],
-                                      static_cast<int>(w.size()));
-    w.resize(n > 0 ? n : 0);
-    return w;
-}
+// The text as the ANSI code page reads it.
+std::wstring Wide(const std::string& s) { return sim::Wide(s, CP_ACP); }
 
 // The ways a settings file is stored: ANSI bytes, or UTF-16 behind its mark.
 enum Form { kAnsi, kUtf16 };

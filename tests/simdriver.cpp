@@ -185,10 +185,10 @@ std::string WinPath(const std::string& p)
     return w;
 }
 
-std::wstring Wide(const std::string& utf8)
+std::wstring Wide(const std::string& text, unsigned codePage)
 {
-    std::wstring w(utf8.size() + 1, L'\0');
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &w[0],
+    std::wstring w(text.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &w[0],
                                       static_cast<int>(w.size()));
     w.resize(n > 0 ? n : 0);
     return w;

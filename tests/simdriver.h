@@ -133,7 +133,8 @@ std::string WinPath(const std::string& hostPath);  // build-tree path -> Z:\...
 std::string ReadFile(const std::string& path);     // whole file, binary; "" if missing
 void WriteFile(const std::string& path, const std::string& text);
 void RemoveTree(const std::string& dir);
-std::wstring Wide(const std::string& utf8);
+// Text in UTF-8 (or the code page given: 0 is the ANSI code page) as UTF-16.
+std::wstring Wide(const std::string& text, unsigned codePage = 65001);
 std::string Utf8(const std::wstring& w);
 
 // Runs cmd in cwd with its standard output and error in outPath and waits
