@@ -8,7 +8,7 @@
 #include "core/settings.h"
 
 // Switch keys default to 0 (off).
-inline int32_t ReadSwitch(const char* cPath, const char* key)
+inline int32_t ReadSwitch(const wchar_t* cPath, const char* key)
 {
     const int32_t value = ReadSetting(cPath, key, 0);
     LogSetting(key, value, 0);
@@ -16,7 +16,7 @@ inline int32_t ReadSwitch(const char* cPath, const char* key)
 }
 
 // Count keys default to -1 ("not given").
-inline int32_t ReadCount(const char* cPath, const char* key)
+inline int32_t ReadCount(const wchar_t* cPath, const char* key)
 {
     const int32_t value = ReadSetting(cPath, key, -1);
     LogSetting(key, value, -1);

@@ -157,39 +157,50 @@ void LogText(const char* text)
     LogWrite(l);
 }
 
-void OpenLog(const char* cPath, int32_t iWriteLog)
+void LogAddPath(LogLine& l, const wchar_t* cPath)
+{
+    // Up to 3 bytes a UTF-16 unit; static, off the loader thread's stack.
+    static char cUtf8[MAX_PATH * 3];
+    const int len = WideCharToMultiByte(CP_UTF8, 0, cPath, -1, cUtf8, sizeof cUtf8, nullptr, nullptr);
+    LogAdd(l, len > 0 ? cUtf8 : "(a path that cannot be written in UTF-8)");
+}
+
+void OpenLog(const wchar_t* cPath, int32_t iWriteLog)
 {
     if (iWriteLog == 0)
         return;
     // cPath ends in "tarquell.ini": the log takes the same folder and name.
     // Static: the install's stack frames stay small.
-    static char cLogPath[260];
-    const size_t len = strlen(cPath);
-    if (len < 4 || len >= sizeof cLogPath)
+    static wchar_t cLogPath[MAX_PATH];
+    const size_t len = wcslen(cPath);
+    if (len < 4 || len >= MAX_PATH)
         return;
-    memcpy(cLogPath, cPath, len - 3);
-    memcpy(cLogPath + len - 3, "log", 4);
+    memcpy(cLogPath, cPath, (len - 3) * sizeof cLogPath[0]);
+    memcpy(cLogPath + len - 3, L"log", 4 * sizeof cLogPath[0]);
     // Readers may look at it meanwhile; a second writer may not.
-    hLog = CreateFileA(cLogPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    hLog = CreateFileW(cLogPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hLog == INVALID_HANDLE_VALUE)
         return;
     LogText("Tarquell " TQ_VERSION ", start");
     LogLine l;
     LogStart(l, "settings ");
-    LogAdd(l, cPath);
+    LogAddPath(l, cPath);
     LogWrite(l);
     // Where the plug-in stands and where its tables are looked for: a plug-in
     // loader may keep it in a folder of its own and make that folder the
     // current directory while it loads it.
-    static char cFolder[260];
+    static wchar_t cSelf[MAX_PATH];
     HMODULE hSelf = nullptr;
     const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
     DWORD len2 = 0;
-    if (GetModuleHandleExA(flags, reinterpret_cast<LPCSTR>(&OpenLog), &hSelf))
-        len2 = GetModuleFileNameA(hSelf, cFolder, sizeof cFolder);
+    if (GetModuleHandleExW(flags, reinterpret_cast<LPCWSTR>(&OpenLog), &hSelf))
+        len2 = GetModuleFileNameW(hSelf, cSelf, MAX_PATH);
     LogStart(l, "plug-in ");
-    LogAdd(l, len2 > 0 && len2 < sizeof cFolder ? cFolder : "(its path cannot be read)");
+    if (len2 > 0 && len2 < MAX_PATH)
+        LogAddPath(l, cSelf);
+    else
+        LogAdd(l, "(its path cannot be read)");
     LogWrite(l);
     LogStart(l, "tables in ");
     LogAddCurrentFolder(l);
@@ -200,9 +211,12 @@ void OpenLog(const char* cPath, int32_t iWriteLog)
 
 void LogAddCurrentFolder(LogLine& l)
 {
-    static char cFolder[260];
-    const DWORD len = GetCurrentDirectoryA(sizeof cFolder, cFolder);
-    LogAdd(l, len > 0 && len < sizeof cFolder ? cFolder : "(the current directory cannot be read)");
+    static wchar_t cFolder[MAX_PATH];
+    const DWORD len = GetCurrentDirectoryW(MAX_PATH, cFolder);
+    if (len > 0 && len < MAX_PATH)
+        LogAddPath(l, cFolder);
+    else
+        LogAdd(l, "(the current directory cannot be read)");
 }
 
 void LogLookedFor(const char* name, bool found, bool missing)

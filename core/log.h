@@ -18,6 +18,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <wchar.h>
 
 // The key that turns the log on.
 extern const char kWriteLogKey[];
@@ -25,8 +26,8 @@ extern const char kWriteLogKey[];
 // When iWriteLog (the value of kWriteLogKey as read) is on, creates the log
 // beside the settings file cPath and writes its head: the version, the
 // settings path, the plug-in's own path and the folder where the tables are
-// looked for (the current directory).
-void OpenLog(const char* cPath, int32_t iWriteLog);
+// looked for (the current directory). Paths are written in UTF-8.
+void OpenLog(const wchar_t* cPath, int32_t iWriteLog);
 
 // Whether the log is open.
 bool LogOn();
@@ -49,6 +50,7 @@ void LogAddHex(LogLine& l, uint32_t value);    // 0x and 8 upper-case digits
 void LogAddPlace(LogLine& l, const char* file, int32_t line, int32_t column);  // "file:line:column: "
 void LogWrite(const LogLine& l);               // writes it with a line end
 void LogText(const char* text);                // a line of plain text
+void LogAddPath(LogLine& l, const wchar_t* cPath);  // a path (at most MAX_PATH units), in UTF-8
 
 // A settings key as read. The first read of each key is written; when the
 // value is the key's default (a switch off, a count not given), so are the

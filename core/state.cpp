@@ -20,10 +20,13 @@ void* AllocTable(uint32_t count, uint32_t size, const char* name)
     return p;
 }
 
-void NoteFullPath(const char* name, char (&cFull)[260])
+FullPath NoteFullPath(const wchar_t* name, wchar_t (&cFull)[kPathUnits])
 {
-    char* part = nullptr;
-    const DWORD len = GetFullPathNameA(name, sizeof cFull, cFull, &part);
-    if (len == 0 || len >= sizeof cFull)
-        cFull[0] = '\0';
+    wchar_t* part = nullptr;
+    const DWORD len = GetFullPathNameW(name, kPathUnits, cFull, &part);
+    if (len == 0 || len >= kPathUnits) {
+        cFull[0] = L'\0';
+        return len == 0 ? kFullPathUnknown : kFullPathTooLong;
+    }
+    return kFullPathNoted;
 }

@@ -7,9 +7,9 @@
 
 #include "tables/textinput.h"
 
-FILE* OpenTableFile(const char* cFile, TableOpen* why)
+FILE* OpenTableFile(const wchar_t* cFile, TableOpen* why)
 {
-    HANDLE h = CreateFileA(cFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE h = CreateFileW(cFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD e = GetLastError();
@@ -32,7 +32,7 @@ FILE* OpenTableFile(const char* cFile, TableOpen* why)
     return f;
 }
 
-TableOpen HashTableFile(const char* cFile, uint64_t* hash)
+TableOpen HashTableFile(const wchar_t* cFile, uint64_t* hash)
 {
     static TextInput in;
     TableOpen why;

@@ -45,7 +45,7 @@ void OpenWeaponList(InstallState& s)
     LogLookedFor("weapons.txt", s.fWeapons != nullptr, errno == ENOENT);
     if (!s.fWeapons)
         FatalMessage("\"weapons.txt\" not found.");
-    NoteFullPath("weapons.txt", s.cWeaponsFile);
+    s.weaponsFileWhy = NoteFullPath(L"weapons.txt", s.cWeaponsFile);
 }
 
 // Step 13, the PickupLimit patch.

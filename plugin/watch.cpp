@@ -15,8 +15,12 @@
 // reading, or between a delete and its new copy) keeps the hash of its last
 // reading and is looked at again after 0.1 s, 0.2 s and so on up to
 // kBackoffMaxMs; this is logged once. A reading that was read but could not be
-// applied (a game thread stayed in the sound hook) is tried again after
-// kRetryMs without a further edit.
+// applied now (no memory for it, or the threads could not be scanned) is
+// tried again after kRetryMs without a further edit. A sound reading that a
+// game thread in the sound hook stands in the way of (sound/reload.h) is
+// made again once that thread has left: the thread alone is looked at after
+// 0.1 s, 0.2 s and so on up to kBackoffMaxMs, and the file is not read
+// meanwhile.
 //
 // The thread holds a reference to this module and ends with
 // FreeLibraryAndExitThread: the code it runs stays mapped while it runs, so a
@@ -33,6 +37,7 @@
 #include "core/log.h"
 #include "core/keys.h"
 #include "core/tablefile.h"
+#include "plugin/quietwait.h"
 #include "sound/reload.h"
 #include "weapons/reload.h"
 
@@ -50,17 +55,19 @@ enum File : uint8_t { kWeapons = 0, kSounds, kFiles };
 
 struct Watched {
     const char* name;  // for the log
-    char cFile[260];   // full path
+    wchar_t cFile[kPathUnits];  // full path
     bool on;
     uint64_t hash;     // of the content last read
     bool waiting;      // looked at again at due, not before
     DWORD due;
     DWORD backoff;     // ms; 0 when the file was read at the last look
     bool busyLogged;   // "in use" or "not found" written for this stretch
+    bool threadWait;   // a reading waits for a game thread to leave the sound hook
+    int32_t waitReload;  // the number of that reading
 };
 
 Watched files[kFiles];
-char cFolder[260];
+wchar_t cFolder[kPathUnits];
 char** ppNames;
 HANDLE hStop;
 HANDLE hThread;
@@ -151,10 +158,10 @@ bool Wait(DWORD ms)
             if (!quieting) {
                 quieting = true;
                 fired = now;
-            } else if (now - fired >= kQuietMaxMs) {
-                return true;
             }
-            ms = kSettleMs;  // and wait for the quiet
+            ms = QuietWaitMs(now - fired, kSettleMs, kQuietMaxMs);  // and wait for the quiet
+            if (ms == 0)
+                return true;
             continue;
         }
         if (w == WAIT_FAILED) {
@@ -193,7 +200,7 @@ ReloadOutcome Reload(File which, uint64_t* hash)
     const ReloadOutcome o = which == kWeapons
                                 ? ReloadWeaponList(files[which].cFile, ppNames, number, hash)
                                 : ReloadSoundFile(files[which].cFile, number, hash);
-    if (o != kReloadBusy)
+    if (o != kReloadMissing && o != kReloadBusy)
         iReloads = number;
     return o;
 }
@@ -232,6 +239,9 @@ bool LookAt(File which)
         w.hash = read;
         Readable(w);
         break;
+    case kReloadMissing:
+        Busy(w, kTableMissing);
+        break;
     case kReloadBusy:
         Busy(w, kTableInUse);
         break;
@@ -239,15 +249,40 @@ bool LookAt(File which)
         Readable(w);
         WaitFor(w, kRetryMs);
         break;
+    case kReloadWaiting:
+        Readable(w);
+        w.threadWait = true;
+        w.waitReload = iReloads;
+        w.backoff = kBackoffMinMs;
+        WaitFor(w, w.backoff);
+        break;
     }
+    return true;
+}
+
+// A reading waits for a game thread: one look at that thread. True when it
+// has gone, and the file is to be looked at now.
+bool ThreadWaitOver(Watched& w)
+{
+    if (!SoundWaitOver(w.waitReload)) {
+        w.backoff = w.backoff * 2 > kBackoffMaxMs ? kBackoffMaxMs : w.backoff * 2;
+        WaitFor(w, w.backoff);
+        return false;
+    }
+    w.threadWait = false;
+    Readable(w);
     return true;
 }
 
 bool Look()
 {
-    for (uint8_t i = 0; i < kFiles; ++i)
-        if (files[i].on && Due(files[i]) && !LookAt(static_cast<File>(i)))
+    for (uint8_t i = 0; i < kFiles; ++i) {
+        Watched& w = files[i];
+        if (!w.on || !Due(w) || (w.threadWait && !ThreadWaitOver(w)))
+            continue;
+        if (!LookAt(static_cast<File>(i)))
             return false;
+    }
     return true;
 }
 
@@ -261,20 +296,31 @@ DWORD WINAPI WatchTables(LPVOID module)
 }
 
 // The folder of a full path, without its last backslash.
-bool FolderOf(const char* cFile, char (&cDir)[260])
+bool FolderOf(const wchar_t* cFile, wchar_t (&cDir)[kPathUnits])
 {
-    const char* slash = strrchr(cFile, '\\');
-    if (!slash || static_cast<size_t>(slash - cFile) >= sizeof cDir)
+    const wchar_t* slash = wcsrchr(cFile, L'\\');
+    if (!slash || static_cast<size_t>(slash - cFile) >= kPathUnits)
         return false;
-    memcpy(cDir, cFile, slash - cFile);
-    cDir[slash - cFile] = '\0';
+    memcpy(cDir, cFile, (slash - cFile) * sizeof cDir[0]);
+    cDir[slash - cFile] = L'\0';
     return true;
 }
 
-void Take(Watched& w, const char* name, const char* cFile, uint64_t hash)
+// "not started: " and why the data file's full path was not noted; false
+// when it was.
+bool NoPath(const char* name, FullPath why)
+{
+    if (why == kFullPathNoted)
+        return false;
+    LogWatch("not started: the full path of ", name,
+             why == kFullPathTooLong ? " is too long" : " cannot be had from the system");
+    return true;
+}
+
+void Take(Watched& w, const char* name, const wchar_t* cFile, uint64_t hash)
 {
     w.name = name;
-    strcpy(w.cFile, cFile);
+    wcscpy(w.cFile, cFile);
     w.on = true;
     w.hash = hash;
 }
@@ -295,9 +341,11 @@ void StartWatcher(const InstallState& s)
         return;
     ppNames = s.ppName;
     const bool bSounds = SoundTablesLive();
-    if (s.cWeaponsFile[0] == '\0' || (bSounds && s.cSoundFile[0] == '\0') ||
-        !FolderOf(s.cWeaponsFile, cFolder)) {
-        LogWatch("not started: the data folder path is too long");
+    if (NoPath("weapons.txt", s.weaponsFileWhy) ||
+        (bSounds && NoPath("weaponsound.txt", s.soundFileWhy)))
+        return;
+    if (!FolderOf(s.cWeaponsFile, cFolder)) {
+        LogWatch("not started: the full path of weapons.txt names no folder");
         return;
     }
     Take(files[kWeapons], "weapons.txt", s.cWeaponsFile, s.iWeaponsHash);
@@ -310,7 +358,7 @@ void StartWatcher(const InstallState& s)
         LogWatch("not started: the module cannot be held");
         return;
     }
-    hChange = FindFirstChangeNotificationA(
+    hChange = FindFirstChangeNotificationW(
         cFolder, FALSE,
         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
     hStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -325,8 +373,11 @@ void StartWatcher(const InstallState& s)
         LogWatch("not started: no thread");
         return;
     }
-    LogWatch("watching ", cFolder,
-             bSounds ? " for weapons.txt and weaponsound.txt" : " for weapons.txt");
+    LogLine l;
+    LogStart(l, "reload: watching ");
+    LogAddPath(l, cFolder);
+    LogAdd(l, bSounds ? " for weapons.txt and weaponsound.txt" : " for weapons.txt");
+    LogWrite(l);
     if (hChange == INVALID_HANDLE_VALUE)
         LogWatch("the folder gives no change notification; looking once a second");
 }

@@ -2,6 +2,9 @@
 // type and then (after a few instructions) its numbers, plays either the old
 // row whole, the new row whole, or nothing:
 //
+//   0. before anything is written, the reload waits (briefly) until no
+//      thread runs SoundHook's code: one that stays there is waited for
+//      without a change (below);
 //   1. the type of every changed row becomes 0 (no sound);
 //   2. the reload waits until no thread runs SoundHook's code: a hook that
 //      read an old type before step 1 has then pushed its numbers, and every
@@ -11,14 +14,19 @@
 //      new type reads the new numbers after it (stores are seen in order).
 //
 // A shot of a changed weapon in the middle of a reload (a few milliseconds)
-// is silent. When step 2 cannot be reached in time, the old types are put
-// back (the numbers are still the old ones) and the reload is tried again
-// later.
+// is silent. A thread that stays in the hook (held by a debugger, or one
+// that cannot be suspended or read) is never waited for with rows muted for
+// longer than kBriefMs: step 0 finds it with nothing changed, and a thread
+// that enters and stays between steps 0 and 2 gets its old types back after
+// kBriefMs. Either way the old rows play on, the reload logs the thread once
+// and is read again when the watcher has seen that thread leave or end
+// (SoundWaitOver).
 #include "sound/reload.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <windows.h>
 
 #include "core/threads.h"
 #include "sound/sound.h"
@@ -27,7 +35,13 @@ extern "C" const char SoundHookEnd[];  // the byte after SoundHook's code
 
 namespace {
 
-const uint32_t kQuietTimeoutMs = 10000;
+// The longest wait for threads to leave SoundHook, before the rows are muted
+// (step 0) and while they are (step 2).
+const uint32_t kBriefMs = 100;
+
+// The thread that a reload waits for, and since when.
+uint32_t iWaitThread;
+DWORD dwWaitSince;
 
 struct Fresh {
     TextInput* in;
@@ -55,8 +69,8 @@ void AddEntry(LogLine& l, int32_t entry)
     LogAdd(l, ")");
 }
 
-// Step 1: marks the rows that differ and silences them; returns their count.
-int32_t SilenceChanged(Fresh& f, uint32_t n)
+// Marks the rows that differ; returns their count.
+int32_t MarkChanged(Fresh& f, uint32_t n)
 {
     int32_t changed = 0;
     for (uint32_t i = 0; i < n; ++i) {
@@ -65,10 +79,55 @@ int32_t SilenceChanged(Fresh& f, uint32_t n)
             memcmp(pSoundFloat + 3 * i, f.fnum + 3 * i, 3 * 4) == 0)
             continue;
         f.marked[i] = static_cast<uint8_t>(1 + pSoundType[i]);
-        StoreByte(&pSoundType[i], 0);
         ++changed;
     }
     return changed;
+}
+
+// Step 1, and its undoing: the marked rows' types 0, or as they were.
+void Silence(const Fresh& f, uint32_t n, bool on)
+{
+    for (uint32_t i = 0; i < n; ++i)
+        if (f.marked[i])
+            StoreByte(&pSoundType[i], on ? 0 : static_cast<uint8_t>(f.marked[i] - 1));
+}
+
+// Whether no thread is in SoundHook's code (every one seen outside once);
+// otherwise l says why and *o what the watcher is to do.
+bool NoThreadInHook(LogLine& l, ReloadOutcome* o)
+{
+    const ScanOutcome scan = WaitUntilNoThreadIn(reinterpret_cast<const void*>(&SoundHook),
+                                                 SoundHookEnd, kBriefMs);
+    if (scan.result == kScanQuiet)
+        return true;
+    LogAdd(l, "weaponsound.txt: ");
+    switch (scan.result) {
+    case kScanQuiet:
+        break;
+    case kScanInside:
+    case kScanUnseen:
+        iWaitThread = scan.thread;
+        dwWaitSince = GetTickCount();
+        LogAdd(l, "game thread ");
+        LogAddInt(l, static_cast<int32_t>(scan.thread));
+        if (scan.result == kScanInside)
+            LogAdd(l, " stays in the sound hook; nothing changed, the old sounds play on until it "
+                      "leaves");
+        else
+            LogAdd(l, " cannot be suspended or read, so it may be in the sound hook; nothing "
+                      "changed, the old sounds play on until it is seen outside");
+        *o = kReloadWaiting;
+        return false;
+    case kScanNoList:
+        LogAdd(l, "the game's threads cannot be listed; nothing changed, trying again");
+        break;
+    case kScanTooMany:
+        LogAdd(l, "more than 1024 game threads are in the sound hook or cannot be seen outside "
+                  "it; nothing changed, trying again");
+        break;
+    }
+    *o = kReloadDeferred;
+    return false;
 }
 
 // Steps 3 and 4.
@@ -93,10 +152,10 @@ void WriteChanged(const Fresh& f, uint32_t n)
 }
 
 // "reload N: thread scan: S suspensions, longest hold T us".
-void LogScan(int32_t iReload)
+// l is the caller's, written already (one line on the stack at a time).
+void LogScan(LogLine& l, int32_t iReload)
 {
     const ScanFigures& sf = LastScanFigures();
-    LogLine l;
     LogStart(l, "reload ");
     LogAddInt(l, iReload);
     LogAdd(l, ": thread scan: ");
@@ -137,7 +196,7 @@ void AddSoundFault(LogLine& l, const SoundError& e, int32_t n)
     }
 }
 
-ReloadOutcome ReloadSoundFile(const char* cFile, int32_t iReload, uint64_t* hash)
+ReloadOutcome ReloadSoundFile(const wchar_t* cFile, int32_t iReload, uint64_t* hash)
 {
     const uint32_t n = static_cast<uint32_t>(iSoundCount);
     LogLine l;
@@ -158,7 +217,7 @@ ReloadOutcome ReloadSoundFile(const char* cFile, int32_t iReload, uint64_t* hash
     FILE* file = OpenTableFile(cFile, &why);
     if (!file) {
         FreeFresh(f);
-        return kReloadBusy;
+        return NotOpened(why);
     }
     TextOpen(*f.in, file, true);
     const SoundError e = ReadSoundFileFrom(*f.in, iSoundCount, f.type, f.param, f.fnum);
@@ -177,20 +236,26 @@ ReloadOutcome ReloadSoundFile(const char* cFile, int32_t iReload, uint64_t* hash
         return kReloadDone;
     }
 
-    const int32_t changed = SilenceChanged(f, n);
-    StoreFence();
-    if (changed > 0 &&
-        !WaitUntilNoThreadIn(reinterpret_cast<const void*>(&SoundHook), SoundHookEnd,
-                             kQuietTimeoutMs)) {
-        for (uint32_t i = 0; i < n; ++i)
-            if (f.marked[i])
-                StoreByte(&pSoundType[i], static_cast<uint8_t>(f.marked[i] - 1));
-        FreeFresh(f);
-        LogAdd(l, "weaponsound.txt: a game thread stayed in the sound hook; nothing changed, "
-                  "trying again");
-        LogWrite(l);
-        LogScan(iReload);
-        return kReloadDeferred;
+    const int32_t changed = MarkChanged(f, n);
+    ReloadOutcome o = kReloadDone;
+    if (changed > 0) {
+        // l says why when a thread stands in the way; else it is cut back.
+        const uint32_t head = l.len;
+        if (!NoThreadInHook(l, &o)) {  // step 0, nothing muted
+            FreeFresh(f);
+            LogWrite(l);
+            return o;
+        }
+        Silence(f, n, true);
+        StoreFence();
+        if (!NoThreadInHook(l, &o)) {  // step 2: at most kBriefMs muted
+            Silence(f, n, false);
+            FreeFresh(f);
+            LogWrite(l);
+            return o;
+        }
+        l.len = head;
+        l.text[head] = '\0';
     }
     WriteChanged(f, n);
     FreeFresh(f);
@@ -201,6 +266,27 @@ ReloadOutcome ReloadSoundFile(const char* cFile, int32_t iReload, uint64_t* hash
     LogAdd(l, changed == 1 ? " entry changed" : " entries changed");
     LogWrite(l);
     if (changed > 0)
-        LogScan(iReload);
+        LogScan(l, iReload);
     return kReloadDone;
+}
+
+bool SoundWaitOver(int32_t iReload)
+{
+    const ThreadPlace p = LookAtOneThread(iWaitThread, reinterpret_cast<const void*>(&SoundHook),
+                                          SoundHookEnd);
+    if (p == kThreadInside || p == kThreadUnseen)
+        return false;
+    const DWORD ms = GetTickCount() - dwWaitSince;
+    LogLine l;
+    LogStart(l, "reload ");
+    LogAddInt(l, iReload);
+    LogAdd(l, ": weaponsound.txt: game thread ");
+    LogAddInt(l, static_cast<int32_t>(iWaitThread));
+    LogAdd(l, p == kThreadGone ? " has ended, after " : " was seen outside the sound hook after ");
+    LogAddInt(l, static_cast<int32_t>(ms / 1000));
+    LogAdd(l, ".");
+    LogAddInt(l, static_cast<int32_t>(ms / 100 % 10));
+    LogAdd(l, " s; reading the file again");
+    LogWrite(l);
+    return true;
 }

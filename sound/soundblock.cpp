@@ -56,7 +56,7 @@ void InstallSoundBlock(InstallState& s)
     LogLookedFor("weaponsound.txt", fSound != nullptr, errno == ENOENT);
     if (!fSound)
         FatalMessage("\"weaponsound.txt\" not found.");
-    NoteFullPath("weaponsound.txt", s.cSoundFile);
+    s.soundFileWhy = NoteFullPath(L"weaponsound.txt", s.cSoundFile);
 
     PatchRow splice = row;
     splice.check = 0;  // checked above

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
 
 #include <set>
 #include <sstream>
@@ -439,8 +440,11 @@ const char kWeaponsSameSize[] =
 
 const std::string kWeaponsTaken = "weapons.txt: 4 records read, 2 records changed";
 const std::string kSoundsTaken = "weaponsound.txt: 4 entries read, 1 entry changed";
-const std::string kDeferred =
-    "weaponsound.txt: a game thread stayed in the sound hook; nothing changed, trying again";
+const std::string kStays =
+    " stays in the sound hook; nothing changed, the old sounds play on until it leaves";
+const std::string kUnseen =
+    " cannot be suspended or read, so it may be in the sound hook; nothing changed, the old sounds "
+    "play on until it is seen outside";
 
 // Each way in which an edit reaches the files, and each thing that may stand
 // in a reload's way: the edit is read, without a further one, and the log
@@ -503,14 +507,15 @@ TEST(Reload, NoEditIsLost)
          "poke 0x729104 0x90\nanswer yes\nonprompt " + Save("place", "weapons.txt", kWeaponsB),
          WaitFor(kWeaponsTaken), 45.5f, kType6Routine,
          {{"write 0x0097A6B4: applied without a check", 1}, {kWeaponsTaken, 1}}, {}},
-        {"a thread in the sound hook past the time allowed, then gone", "", "",
-         "park\n" + Save("place", "weaponsound.txt", kSoundsB) + WaitFor(kDeferred) +
+        {"a thread that stays in the sound hook, then ends", "", "",
+         "park\n" + Save("place", "weaponsound.txt", kSoundsB) + WaitFor(kStays) +
              "unpark\n" + WaitFor(kSoundsTaken),
-         70.0f, kType4Routine, {{kDeferred, 1}, {kSoundsTaken, 1}}, {}},
+         70.0f, kType4Routine, {{kStays, 1}, {" has ended, after ", 1}, {kSoundsTaken, 1}}, {}},
         {"a thread that cannot be suspended, then can", "", "",
-         "failsuspend on\n" + Save("place", "weaponsound.txt", kSoundsB) + WaitFor(kDeferred) +
+         "failsuspend on\n" + Save("place", "weaponsound.txt", kSoundsB) + WaitFor(kUnseen) +
              "failsuspend off\n" + WaitFor(kSoundsTaken),
-         70.0f, kType4Routine, {{kDeferred, 1}, {kSoundsTaken, 1}}, {}},
+         70.0f, kType4Routine,
+         {{kUnseen, 1}, {" was seen outside the sound hook after ", 1}, {kSoundsTaken, 1}}, {}},
     };
     for (const Row& row : rows) {
         Scenario sc = LiveScenario("WriteLog=1\r\nReloadTables=1" + row.keys);
@@ -533,13 +538,94 @@ TEST(Reload, NoEditIsLost)
             EXPECT_FALSE(Has(log, line)) << row.name << ": " << line << "\n" << log;
         // "in use" and "not found" are written once for each stretch, and a
         // notification given up once.
-        for (const char* once : {"in use; looking again", "not found; looking again",
-                                 "change notification"}) {
+        for (const std::string& once : {std::string("in use; looking again"),
+                                        std::string("not found; looking again"),
+                                        std::string("change notification"), kStays, kUnseen}) {
             const size_t at = log.find(once);
             if (at != std::string::npos)
                 EXPECT_EQ(std::string::npos, log.find(once, at + 1)) << row.name << "\n" << log;
         }
     }
+}
+
+// A thread held in the sound hook for 30 s: the changed row is not muted
+// meanwhile (a thread passing the hook at full speed hears the old row
+// whole, never nothing), the log says so once when the wait starts and once
+// when it ends, and the edit is applied after the thread has gone.
+TEST(Reload, AThreadHeldInTheSoundHookMutesNothing)
+{
+    Scenario sc = LiveScenario();
+    sc.after = "park\n" + Save("place", "weaponsound.txt", kSoundsB) + WaitFor(kStays) + Probe() +
+               "stress 2 3\nsleep 30000\nstressend\nunpark\n" + WaitFor(kSoundsTaken);
+    sc.timeoutMs = 600000;
+    Report r = RunHost(sc);
+    const std::string log = LogOf(r);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    EXPECT_FALSE(Has(r.raw, "waitlog: timeout")) << r.raw << log;
+    // Right after the wait started: the old row plays.
+    EXPECT_EQ(kType6Routine, SeenAt(r, 0).soundRoutine) << log;
+    // 30 s of passes: the old row whole (type 6, 35), never a muted row.
+    EXPECT_TRUE(Has(r.raw, "stress: passes=")) << r.raw;
+    EXPECT_FALSE(Has(r.raw, "stress sound: none")) << r.raw;
+    size_t kinds = 0;
+    for (const std::string& line : Lines(r.raw))
+        if (line.rfind("stress sound: ", 0) == 0) {
+            ++kinds;
+            EXPECT_EQ(0u, line.find("stress sound: 0x00503500 args=[")) << line;
+        }
+    EXPECT_EQ(1u, kinds) << r.raw;
+    // Two lines for the wait, then the reading applied.
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(log))
+        if (line.find("weaponsound.txt") != std::string::npos && line.rfind("reload ", 0) == 0)
+            lines.push_back(line);
+    ASSERT_EQ(3u, lines.size()) << log;
+    EXPECT_NE(std::string::npos, lines[0].find(kStays)) << log;
+    EXPECT_EQ(0u, lines[0].find("reload 1: weaponsound.txt: game thread ")) << log;
+    EXPECT_EQ(0u, lines[1].find("reload 1: weaponsound.txt: game thread ")) << log;
+    EXPECT_NE(std::string::npos, lines[1].find(" has ended, after 3")) << log;
+    EXPECT_NE(std::string::npos, lines[1].find(" s; reading the file again")) << log;
+    EXPECT_EQ("reload 2: " + kSoundsTaken, lines[2]) << log;
+}
+
+// A game folder named in Cyrillic and Chinese, with a character outside
+// every ANSI code page, under a host whose code page is pinned: every key is
+// read, the log is written with the folder in UTF-8, and a reload works.
+TEST(Reload, AGameFolderOutsideTheCodePage)
+{
+    Scenario sc = LiveScenario();
+    sc.folderName = "_\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \xE6\xB8\xB8\xE6\x88\x8F \xF0\xA0\x80\x8B";
+    sc.after = Save("place", "weapons.txt", kWeaponsB) + WaitFor(kWeaponsTaken) +
+               Save("place", "weaponsound.txt", kSoundsB) + WaitFor(kSoundsTaken) + Probe();
+    Report r = RunHost(sc);
+    const std::string log = LogOf(r);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    EXPECT_TRUE(r.boxes.empty()) << r.raw;
+    EXPECT_FALSE(Has(r.raw, "waitlog: timeout")) << r.raw << log;
+    // The settings were read: the splices of the three switches are there.
+    EXPECT_TRUE(r.Touched(kZoomSite)) << r.raw;
+    EXPECT_TRUE(r.Touched(kNormalSite)) << r.raw;
+    EXPECT_TRUE(r.Touched(kSoundSite)) << r.raw;
+    for (const char* line : {"setting WeaponID=4", "setting ProxySound=1", "setting ReloadTables=1"})
+        EXPECT_TRUE(Has(log, line)) << line << "\n" << log;
+    const std::vector<std::string> head = Lines(log);
+    ASSERT_GE(head.size(), 4u) << log;
+    for (size_t i = 1; i <= 3; ++i)
+        EXPECT_NE(std::string::npos, head[i].find(sc.folderName)) << head[i];
+    EXPECT_EQ(0u, head[1].find("settings ")) << log;
+    EXPECT_NE(std::string::npos, head[1].find(sc.folderName + "\\tarquell.ini")) << log;
+    EXPECT_NE(std::string::npos, head[2].find(sc.folderName + "\\tarquell.asi")) << log;
+    EXPECT_TRUE(Has(log, "reload: watching ")) << log;
+    const Seen seen = SeenAt(r, 0);
+    EXPECT_EQ(F(45.5f), seen.zoom) << log;
+    EXPECT_EQ(kType4Routine, seen.soundRoutine) << log;
+    // The host's code page cannot hold the folder's name.
+    const std::wstring name = sim::Wide(sc.folderName);
+    BOOL lost = FALSE;
+    char narrow[256];
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, narrow, sizeof narrow,
+                        nullptr, &lost);
+    EXPECT_TRUE(lost) << "the test's code page " << GetACP() << " holds the folder's name";
 }
 
 // -------------------------------------------------------- the log, hardened

@@ -1,6 +1,9 @@
 // The settings reader against the platform's own profile reader: for each
 // settings file, every key must read exactly as GetPrivateProfileIntA reads
-// it, with both defaults.
+// it by an ANSI path, with both defaults. The reader takes wide paths and
+// reads the section wide: each file is written as it stands (ANSI bytes) and
+// again as UTF-16 text of the same characters, and once more in a folder
+// whose name the ANSI code page cannot hold.
 #include <stdio.h>
 #include <windows.h>
 
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
+#include "tests/simdriver.h"
 
 namespace {
 
@@ -17,16 +21,68 @@ const char* const kKeys[] = {"WeaponModel",      "WeaponID",       "ProxyFireTyp
                              "ProxyCrosshair",   "ProxyAimingZoom", "ProxySound",
                              "WeaponData",       "Missing"};
 
-std::string WritePath(int i, const std::string& text)
+// The text as the ANSI code page reads it.
+std::wstring Wide(const std::string& s) { return sim::Wide(s, CP_ACP); }
+
+// The ways a settings file is stored: ANSI bytes, or UTF-16 behind its mark.
+enum Form { kAnsi, kUtf16 };
+
+std::string Stored(const std::string& text, Form form)
+{
+    if (form == kAnsi)
+        return text;
+    const std::wstring w = Wide(text);
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : w) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>((c >> 8) & 0xFF);
+    }
+    return bytes;
+}
+
+std::string WritePath(int i, const std::string& bytes)
 {
     char dir[MAX_PATH];
     GetTempPathA(sizeof dir, dir);
     std::string path = std::string(dir) + "tq_settings_" + std::to_string(GetCurrentProcessId()) +
                        "_" + std::to_string(i) + ".ini";
     FILE* f = fopen(path.c_str(), "wb");
-    fwrite(text.data(), 1, text.size(), f);
+    fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
     return path;
+}
+
+// Each key as the platform reads it from the ANSI path, and as ReadSetting
+// reads it by a wide path: the same file, and a copy of it under a folder
+// in Cyrillic and Chinese, a character outside every code page among them.
+void ExpectSameReads(const std::string& path, const std::string& bytes, const char* const* keys,
+                     size_t count, const std::string& what)
+{
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring folder = std::wstring(dir) + L"tq_\u0418\u0433\u0440\u0430_\u6E38\u620F_\U0002000B_" +
+                                std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring outside = folder + L"\\tarquell.ini";
+    HANDLE h = CreateFileW(outside.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+    const std::wstring here = Wide(path);
+    for (size_t k = 0; k < count; ++k)
+        for (int32_t def : {-1, 0}) {
+            const int32_t platform =
+                static_cast<int32_t>(GetPrivateProfileIntA("TARQUELL", keys[k], def, path.c_str()));
+            EXPECT_EQ(platform, ReadSetting(here.c_str(), keys[k], def))
+                << "key " << keys[k] << ", default " << def << ", " << what;
+            EXPECT_EQ(platform, ReadSetting(outside.c_str(), keys[k], def))
+                << "key " << keys[k] << ", default " << def << ", folder outside the code page, "
+                << what;
+        }
+    DeleteFileW(outside.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 TEST(Settings, EveryKeyReadsAsTheProfileReaderReadsIt)
@@ -37,16 +93,17 @@ TEST(Settings, EveryKeyReadsAsTheProfileReaderReadsIt)
         "0010", "1e3", " - 5", "\t7", "000000000000000000000000000000000005", "7 ; note",
     };
     int file = 0;
-    for (const char* v : values) {
-        std::string text = "[TARQUELL]\r\nWeaponID=" + std::string(v) + "\r\nProxySound=1\r\n";
-        std::string path = WritePath(++file, text);
-        for (int32_t def : {-1, 0})
-            EXPECT_EQ(static_cast<int32_t>(GetPrivateProfileIntA("TARQUELL", "WeaponID", def,
-                                                                 path.c_str())),
-                      ReadSetting(path.c_str(), "WeaponID", def))
-                << "value [" << v << "]";
-        DeleteFileA(path.c_str());
-    }
+    const char* const weaponID[] = {"WeaponID"};
+    for (const char* v : values)
+        for (Form form : {kAnsi, kUtf16}) {
+            const std::string text =
+                "[TARQUELL]\r\nWeaponID=" + std::string(v) + "\r\nProxySound=1\r\n";
+            const std::string bytes = Stored(text, form);
+            const std::string path = WritePath(++file, bytes);
+            ExpectSameReads(path, bytes, weaponID, 1,
+                            std::string(form == kAnsi ? "ANSI" : "UTF-16") + " value [" + v + "]");
+            DeleteFileA(path.c_str());
+        }
 
     const char* layouts[] = {
         "",
@@ -68,20 +125,18 @@ TEST(Settings, EveryKeyReadsAsTheProfileReaderReadsIt)
         "[TARQUELL]\r\n\xA0WeaponID\xA0=\xA0" "61\r\nName=M\xFC" "ller\r\nProxySound=+3\r\n",
         "[TARQUELL]\r\nWeaponIDs=5\r\nWeaponModel=010\r\nWeaponData=-0\r\nProxySound=-7\r\n",
     };
-    for (const char* text : layouts) {
-        std::string path = WritePath(++file, text);
-        for (const char* key : kKeys)
-            for (int32_t def : {-1, 0})
-                EXPECT_EQ(static_cast<int32_t>(
-                              GetPrivateProfileIntA("TARQUELL", key, def, path.c_str())),
-                          ReadSetting(path.c_str(), key, def))
-                    << "key " << key << " in [" << text << "]";
-        DeleteFileA(path.c_str());
-    }
+    for (const char* text : layouts)
+        for (Form form : {kAnsi, kUtf16}) {
+            const std::string bytes = Stored(text, form);
+            const std::string path = WritePath(++file, bytes);
+            ExpectSameReads(path, bytes, kKeys, sizeof kKeys / sizeof kKeys[0],
+                            std::string(form == kAnsi ? "ANSI" : "UTF-16") + " [" + text + "]");
+            DeleteFileA(path.c_str());
+        }
 
     // No file at all.
     for (const char* key : kKeys)
-        EXPECT_EQ(-1, ReadSetting("Z:\\no\\such\\tarquell.ini", key, -1));
+        EXPECT_EQ(-1, ReadSetting(L"Z:\\no\\such\\tarquell.ini", key, -1));
 }
 
 }  // namespace

@@ -185,9 +185,27 @@ std::string WinPath(const std::string& p)
     return w;
 }
 
+std::wstring Wide(const std::string& text, unsigned codePage)
+{
+    std::wstring w(text.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &w[0],
+                                      static_cast<int>(w.size()));
+    w.resize(n > 0 ? n : 0);
+    return w;
+}
+
+std::string Utf8(const std::wstring& w)
+{
+    std::string s(w.size() * 3 + 1, '\0');
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &s[0],
+                                      static_cast<int>(s.size()), nullptr, nullptr);
+    s.resize(n > 0 ? n : 0);
+    return s;
+}
+
 void WriteFile(const std::string& path, const std::string& text)
 {
-    FILE* f = fopen(path.c_str(), "wb");
+    FILE* f = _wfopen(Wide(path).c_str(), L"wb");
     if (!f) {
         ADD_FAILURE() << "cannot write " << path;
         return;
@@ -199,7 +217,7 @@ void WriteFile(const std::string& path, const std::string& text)
 std::string ReadFile(const std::string& path)
 {
     std::string s;
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = _wfopen(Wide(path).c_str(), L"rb");
     if (!f)
         return s;
     char buf[65536];
@@ -212,43 +230,42 @@ std::string ReadFile(const std::string& path)
 
 void RemoveTree(const std::string& dir)
 {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(Wide(dir + "\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = fd.cFileName;
+            std::string name = Utf8(fd.cFileName);
             if (name == "." || name == "..")
                 continue;
             std::string p = dir + "\\" + name;
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(p);
             else {
-                SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(p.c_str());
+                SetFileAttributesW(Wide(p).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(Wide(p).c_str());
             }
-        } while (FindNextFileA(h, &fd));
+        } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
-    RemoveDirectoryA(dir.c_str());
+    RemoveDirectoryW(Wide(dir).c_str());
 }
 
 int RunProgram(const std::string& cmd, const std::string& cwd, const std::string& outPath,
                const char* what, unsigned timeoutMs)
 {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOA si = {};
+    HANDLE out = CreateFileW(Wide(outPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW si = {};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdOutput = out;
     si.hStdError = out;
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION pi = {};
-    std::vector<char> cmdBuf(cmd.begin(), cmd.end());
-    cmdBuf.push_back('\0');
-    if (!CreateProcessA(nullptr, cmdBuf.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(),
-                        &si, &pi)) {
+    std::wstring cmdBuf = Wide(cmd);
+    if (!CreateProcessW(nullptr, &cmdBuf[0], nullptr, nullptr, TRUE, 0, nullptr,
+                        Wide(cwd).c_str(), &si, &pi)) {
         ADD_FAILURE() << "cannot start " << what << ", error " << GetLastError();
         CloseHandle(out);
         return -1;
@@ -352,7 +369,7 @@ std::string MakeFolders(const std::string& base, const std::string& rel)
     for (size_t at = 0; at <= rel.size();) {
         const size_t end = std::min(rel.find('\\', at), rel.size());
         path += "\\" + rel.substr(at, end - at);
-        CreateDirectoryA(path.c_str(), nullptr);
+        CreateDirectoryW(Wide(path).c_str(), nullptr);
         at = end + 1;
     }
     return path;
@@ -365,45 +382,60 @@ Report RunOnce(const Scenario& sc, std::string* folder)
     char tmp[MAX_PATH];
     GetTempPathA(sizeof tmp, tmp);
     std::string dir = std::string(tmp) + "tq_" + std::to_string(GetCurrentProcessId()) + "_" +
-                      std::to_string(++g_counter);
+                      std::to_string(++g_counter) + sc.folderName;
     RemoveTree(dir);
-    CreateDirectoryA(dir.c_str(), nullptr);
+    CreateDirectoryW(Wide(dir).c_str(), nullptr);
     *folder = dir;
     const std::string data = sc.dataDir.empty() ? dir : MakeFolders(dir, sc.dataDir);
 
     const std::string exe = dir + "\\simhost.exe";
-    CopyFileA(WinPath(TQ_SIMHOST_EXE).c_str(), exe.c_str(), FALSE);
+    CopyFileW(Wide(WinPath(TQ_SIMHOST_EXE)).c_str(), Wide(exe).c_str(), FALSE);
     std::string plugin = dir + "\\tarquell.asi";
     const std::vector<std::string> pluginDirs =
         sc.pluginDirs.empty() ? std::vector<std::string>{""} : sc.pluginDirs;
     for (size_t i = 0; i < pluginDirs.size(); ++i) {
         const std::string folder = pluginDirs[i].empty() ? dir : MakeFolders(dir, pluginDirs[i]);
-        CopyFileA(WinPath(TQ_PLUGIN).c_str(), (folder + "\\tarquell.asi").c_str(), FALSE);
+        CopyFileW(Wide(WinPath(TQ_PLUGIN)).c_str(), Wide(folder + "\\tarquell.asi").c_str(), FALSE);
         if (i == 0)
             plugin = folder + "\\tarquell.asi";
     }
     if (!sc.loader.empty())
-        CopyFileA(WinPath(TQ_SIMPROXY).c_str(), (dir + "\\simproxy.dll").c_str(), FALSE);
+        CopyFileW(Wide(WinPath(TQ_SIMPROXY)).c_str(), Wide(dir + "\\simproxy.dll").c_str(), FALSE);
     if (sc.ini)
         WriteFile(dir + "\\tarquell.ini", *sc.ini);
     if (sc.weapons)
         WriteFile(data + "\\weapons.txt", *sc.weapons);
     if (sc.weaponsound)
         WriteFile(data + "\\weaponsound.txt", *sc.weaponsound);
+    // The simulated host reads its command line and script in the ANSI code
+    // page: a game folder outside it is named by paths relative to the
+    // current directory, which is the game folder then.
+    const bool relative = !sc.folderName.empty();
+    if (relative && (!sc.dataDir.empty() || !sc.pluginDirs.empty() || !sc.loader.empty()))
+        ADD_FAILURE() << "a folder name of its own needs the plug-in and the tables in the game folder";
     WriteFile(dir + "\\script.txt",
-              sc.before + (sc.loader.empty() ? "\nload " + plugin : "\nloader " + sc.loader) + "\n" +
-                  sc.after + "\n");
+              sc.before +
+                  (sc.loader.empty() ? "\nload " + (relative ? ".\\tarquell.asi" : plugin)
+                                     : "\nloader " + sc.loader) +
+                  "\n" + sc.after + "\n");
 
     std::vector<HANDLE> locks;
     for (const std::string& name : sc.locked)
-        locks.push_back(CreateFileA((data + "\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+        locks.push_back(CreateFileW(Wide(data + "\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 
     Report r;
     const std::string outPath = dir + "\\report.txt";
-    r.processExit = RunProgram("\"" + exe + "\" \"" + dir + "\\script.txt\"",
+    // The host's ANSI code page is pinned where a folder name of its own is
+    // given: Wine takes it from the locale of the process's environment.
+    if (relative)
+        SetEnvironmentVariableA("LC_ALL", "C.UTF-8");
+    r.processExit = RunProgram("\"" + exe + "\" " +
+                                   (relative ? "script.txt" : "\"" + dir + "\\script.txt\""),
                                sc.loader.empty() ? data : dir, outPath,
                                "the simulated host", sc.timeoutMs);
+    if (relative)
+        SetEnvironmentVariableA("LC_ALL", nullptr);
 
     for (HANDLE h : locks)
         if (h != INVALID_HANDLE_VALUE)
@@ -412,18 +444,18 @@ Report RunOnce(const Scenario& sc, std::string* folder)
     r.raw = ReadFile(outPath);
     Parse(r);
     for (const std::string& folder : {dir, data}) {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW(Wide(folder + "\\*").c_str(), &fd);
         if (h == INVALID_HANDLE_VALUE)
             continue;
         do {
-            const std::string name = fd.cFileName;
+            const std::string name = Utf8(fd.cFileName);
             if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "simhost.exe" ||
                 name == "tarquell.asi" || name == "script.txt" || name == "report.txt" ||
                 name == "simproxy.dll")
                 continue;
             r.files[name] = ReadFile(folder + "\\" + name);
-        } while (FindNextFileA(h, &fd));
+        } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
     if (r.raw.find("simhost: error") != std::string::npos)

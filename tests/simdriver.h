@@ -94,6 +94,9 @@ struct Scenario {
                                                      // of tarquell.asi ("" = the game folder,
                                                      // "scripts\\sub" as dataDir);
                                                      // empty: the game folder alone
+    std::string folderName;                          // UTF-8 text ending the game folder's name, any
+                                                     // character Windows allows; the plug-in and the
+                                                     // tables stay in the game folder then
     std::vector<std::string> locked;                 // data files held open without sharing during the run
     unsigned timeoutMs = 120000;                     // a run that takes longer is a test failure
     // Run a second time with WriteLog=1 and ReloadTables=1 added to the
@@ -128,9 +131,13 @@ std::vector<std::string> Lines(const std::string& text);
 
 // File helpers for drivers that lay out folders under Wine.
 std::string WinPath(const std::string& hostPath);  // build-tree path -> Z:\...
+// Paths in UTF-8.
 std::string ReadFile(const std::string& path);     // whole file, binary; "" if missing
 void WriteFile(const std::string& path, const std::string& text);
 void RemoveTree(const std::string& dir);
+// Text in UTF-8 (or the code page given: 0 is the ANSI code page) as UTF-16.
+std::wstring Wide(const std::string& text, unsigned codePage = 65001);
+std::string Utf8(const std::wstring& w);
 
 // Runs cmd in cwd with its standard output and error in outPath and waits
 // for it (a test failure after timeoutMs, two minutes unless given). Returns

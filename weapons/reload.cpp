@@ -109,7 +109,7 @@ void AddWeaponListFault(LogLine& l, const WeaponListResult& r, int32_t n)
     }
 }
 
-ReloadOutcome ReloadWeaponList(const char* cFile, char** ppName, int32_t iReload, uint64_t* hash)
+ReloadOutcome ReloadWeaponList(const wchar_t* cFile, char** ppName, int32_t iReload, uint64_t* hash)
 {
     const uint32_t n = iWeaponTypes;
     LogLine l;
@@ -130,7 +130,7 @@ ReloadOutcome ReloadWeaponList(const char* cFile, char** ppName, int32_t iReload
     FILE* file = OpenTableFile(cFile, &why);
     if (!file) {
         FreeFresh(f, n);
-        return kReloadBusy;
+        return NotOpened(why);
     }
     TextOpen(*f.in, file, true);
     const WeaponTables t = {f.types,         f.types + n,     f.types + 2 * n,

@@ -16,9 +16,9 @@
 // gets a new string, and the old one is kept, never freed (the host may hold
 // it). Tables are neither moved nor freed and no host code is written. Writes
 // one log line "reload <iReload>: ..." with the outcome, except when the file
-// cannot be opened or read (kReloadBusy). *hash receives the hash of the
+// cannot be opened or read (kReloadMissing, kReloadBusy). *hash receives the hash of the
 // content read (kReloadDone).
-ReloadOutcome ReloadWeaponList(const char* cFile, char** ppName, int32_t iReload, uint64_t* hash);
+ReloadOutcome ReloadWeaponList(const wchar_t* cFile, char** ppName, int32_t iReload, uint64_t* hash);
 
 // Adds to l where and why a reading of "weapons.txt" of n records failed:
 // "weapons.txt:LINE:COLUMN: ...".

@@ -1,4 +1,5 @@
 #include "tools/check/host_check.h"
+#include "tools/check/widepath.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -44,7 +45,7 @@ HostReport CheckHost(const std::string& path, const Settings& s)
 {
     HostReport r;
     PeFile file;
-    file.f = fopen(path.c_str(), "rb");
+    file.f = OpenPath(path, "rb");
     if (!file.f) {
         r.unreadable = std::string("it cannot be read: ") + strerror(errno);
         return r;

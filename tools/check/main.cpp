@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "core/guards.h"
 #include "tools/check/findings.h"
@@ -19,6 +20,7 @@
 #include "tools/check/settings_check.h"
 #include "tools/check/sound_check.h"
 #include "tools/check/weapons_check.h"
+#include "tools/check/widepath.h"
 
 #ifdef _WIN32
 #include <conio.h>
@@ -40,9 +42,9 @@ int Usage(const std::string& text)
 std::string FullPath(const std::string& path)
 {
 #ifdef _WIN32
-    char buf[4096];
-    if (_fullpath(buf, path.c_str(), sizeof buf))
-        return buf;
+    wchar_t buf[4096];
+    if (_wfullpath(buf, WidePath(path).c_str(), sizeof buf / sizeof buf[0]))
+        return Utf8Path(buf);
 #else
     if (char* p = realpath(path.c_str(), nullptr)) {
         std::string s = p;
@@ -59,10 +61,10 @@ enum Format { kText, kJson, kSarif };
 std::string OwnFolder(const char* argv0)
 {
 #ifdef _WIN32
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (n > 0 && n < sizeof path)
-        return FolderOf(path);
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (n > 0 && n < MAX_PATH)
+        return FolderOf(Utf8Path(path));
 #endif
     return FolderOf(argv0);
 }
@@ -113,6 +115,17 @@ int main(int argc, char** argv)
     const bool withoutPrompt =
         WaitBeforeClosing(st.ownConsole, st.inputIsConsole, st.outputIsConsole, true);
     Format format = kText;
+#ifdef _WIN32
+    // Paths are UTF-8 inside the program: the arguments as typed, in any
+    // alphabet, not as the ANSI code page can hold them.
+    std::vector<std::string> args = Utf8Arguments();
+    std::vector<char*> utf8;
+    for (std::string& a : args)
+        utf8.push_back(&a[0]);
+    utf8.push_back(nullptr);
+    if (static_cast<int>(args.size()) == argc)
+        argv = utf8.data();
+#endif
     const int status = Check(argc, argv, withoutPrompt, &format);
     if (WaitBeforeClosing(st.ownConsole, st.inputIsConsole, st.outputIsConsole, format == kText))
         WaitForKey();

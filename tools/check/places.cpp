@@ -1,4 +1,5 @@
 #include "tools/check/places.h"
+#include "tools/check/widepath.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -156,13 +157,13 @@ bool Holds(const Places& p, const std::string& folder, const char* name)
 bool IsFile(const std::string& path)
 {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) != S_IFDIR;
+    return StatPath(path, &st) == 0 && (st.st_mode & S_IFMT) != S_IFDIR;
 }
 
 bool IsFolder(const std::string& path)
 {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == S_IFDIR;
+    return StatPath(path, &st) == 0 && (st.st_mode & S_IFMT) == S_IFDIR;
 }
 
 Places FindPlugin(const std::string& given, const std::string& full)

@@ -1,4 +1,5 @@
 #include "tools/check/profile.h"
+#include "tools/check/widepath.h"
 
 #include <stdio.h>
 #include <errno.h>
@@ -60,13 +61,13 @@ Profile LoadProfile(const std::string& path)
     Profile p;
     p.path = path;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0)
+    if (StatPath(path, &st) != 0)
         return p;
     if ((st.st_mode & S_IFMT) == S_IFDIR) {
         p.state = kFileFolder;
         return p;
     }
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = OpenPath(path, "rb");
     if (!f) {
         p.state = kFileUnreadable;
         p.reason = strerror(errno);
@@ -147,7 +148,9 @@ int32_t ReadProfileInt(const Profile& p, const char* key, int32_t iDefault)
 #ifdef _WIN32
     if (!p.found())
         return iDefault;
-    return static_cast<int32_t>(GetPrivateProfileIntA(kSection, key, iDefault, p.path.c_str()));
+    const std::wstring wideKey(key, key + strlen(key));
+    return static_cast<int32_t>(
+        GetPrivateProfileIntW(L"TARQUELL", wideKey.c_str(), iDefault, WidePath(p.path).c_str()));
 #else
     const ProfileEntry* e = FindEntry(p, key);
     if (!e || e->value.empty())

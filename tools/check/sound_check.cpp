@@ -1,4 +1,5 @@
 #include "tools/check/sound_check.h"
+#include "tools/check/widepath.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -352,7 +353,7 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
 Layout ReadLayout(const std::string& path, const TextFile& tf)
 {
     Layout l;
-    FILE* f = fopen(path.c_str(), "r");
+    FILE* f = OpenPath(path, "r");
     if (!f)
         return l;
     TextInput* in = new TextInput;
@@ -531,7 +532,7 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
     t->param.assign(static_cast<size_t>(rows) * 5, 0);
     t->flt.assign(static_cast<size_t>(rows) * 3, 0.0f);
 
-    FILE* f = fopen(tf.path.c_str(), "r");
+    FILE* f = OpenPath(tf.path, "r");
     const SoundError e = ReadSoundFile(f, rows, t->type.data(), t->param.data(), t->flt.data());
     fclose(f);
 

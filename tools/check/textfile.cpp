@@ -1,4 +1,5 @@
 #include "tools/check/textfile.h"
+#include "tools/check/widepath.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -95,17 +96,7 @@ const char* EncodingName(Encoding e)
 
 namespace {
 
-std::vector<std::string> FolderNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (struct dirent* e = readdir(d))
-            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
+std::vector<std::string> FolderNames(const std::string& folder) { return NamesIn(folder); }
 
 }  // namespace
 
@@ -131,7 +122,7 @@ TextFile LoadText(const std::string& folder, const char* name)
     TextFile f;
     f.path = InFolder(folder, name);
     struct stat st;
-    if (stat(f.path.c_str(), &st) != 0) {
+    if (StatPath(f.path, &st) != 0) {
         // Windows finds a name in any letter case; so does the game.
         for (const std::string& n : FolderNames(folder))
             if (SameName(n, name)) {
@@ -139,7 +130,7 @@ TextFile LoadText(const std::string& folder, const char* name)
                 break;
             }
     }
-    if (stat(f.path.c_str(), &st) != 0) {
+    if (StatPath(f.path, &st) != 0) {
         f.near = NearNames(folder, name);
         return f;
     }
@@ -147,7 +138,7 @@ TextFile LoadText(const std::string& folder, const char* name)
         f.state = kFileFolder;
         return f;
     }
-    FILE* in = fopen(f.path.c_str(), "r");
+    FILE* in = OpenPath(f.path, "r");
     if (!in) {
         f.state = kFileUnreadable;
         f.reason = strerror(errno);

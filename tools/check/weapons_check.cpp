@@ -1,4 +1,5 @@
 #include "tools/check/weapons_check.h"
+#include "tools/check/widepath.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -397,7 +398,7 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
 Layout ReadLayout(const std::string& path, const TextFile& tf)
 {
     Layout l;
-    FILE* f = fopen(path.c_str(), "r");
+    FILE* f = OpenPath(path, "r");
     if (!f)
         return l;
     TextInput* in = new TextInput;
@@ -666,7 +667,7 @@ bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out
     const uint64_t cap = tf.text.size() + 1;
     const int32_t n = static_cast<uint64_t>(s.n) < cap ? s.n : static_cast<int32_t>(cap);
     Tables t(n);
-    FILE* f = fopen(tf.path.c_str(), "r");
+    FILE* f = OpenPath(tf.path, "r");
     const WeaponListResult r = ReadWeaponList(f, n, t.t);
     fclose(f);
 

@@ -130,17 +130,18 @@ void delete_file(char* args)
 static unsigned log_holds(const char* text)
 {
     static char* buf; /* not static storage: the image must end below the host range */
-    char path[MAX_PATH];
-    char* slash;
+    wchar_t path[MAX_PATH];
+    wchar_t* slash;
     size_t n;
     FILE* f;
-    GetModuleFileNameA(NULL, path, sizeof path);
-    slash = strrchr(path, '\\');
-    if (!slash) return 0;
-    strcpy(slash + 1, "tarquell.log");
+    /* Wide: the game folder may hold characters outside the code page. */
+    GetModuleFileNameW(NULL, path, MAX_PATH);
+    slash = wcsrchr(path, L'\\');
+    if (!slash || slash + 13 > path + MAX_PATH) return 0;
+    wcscpy(slash + 1, L"tarquell.log");
     if (!buf) buf = (char*)malloc(1 << 20);
     if (!buf) die("out of memory");
-    f = fopen(path, "rb");
+    f = _wfopen(path, L"rb");
     if (!f) return 0;
     n = fread(buf, 1, (1 << 20) - 1, f);
     fclose(f);

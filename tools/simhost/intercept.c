@@ -83,7 +83,7 @@ static DWORD WINAPI FakeSuspendThread(HANDLE thread)
 }
 
 /* The folder's change notification, refused or not renewed. */
-static HANDLE WINAPI FakeFindFirstChangeNotificationA(LPCSTR path, BOOL subtree, DWORD filter)
+static HANDLE WINAPI FakeFindFirstChangeNotificationW(LPCWSTR path, BOOL subtree, DWORD filter)
 {
     (void)path; (void)subtree; (void)filter;
     SetLastError(ERROR_NOT_SUPPORTED);
@@ -143,8 +143,8 @@ void fail_notify(const char* which)
 {
     HMODULE k = GetModuleHandleA("kernel32.dll");
     if (!strcmp(which, "first"))
-        splice((void*)GetProcAddress(k, "FindFirstChangeNotificationA"),
-               (void*)FakeFindFirstChangeNotificationA);
+        splice((void*)GetProcAddress(k, "FindFirstChangeNotificationW"),
+               (void*)FakeFindFirstChangeNotificationW);
     else
         splice((void*)GetProcAddress(k, "FindNextChangeNotification"),
                (void*)FakeFindNextChangeNotification);

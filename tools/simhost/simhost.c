@@ -43,7 +43,7 @@
  *   onprompt STATEMENT       run STATEMENT when the next Yes/No message box comes
  *                            up, before it is answered
  *   failsuspend on|off       SuspendThread fails (access denied) for every caller
- *   failnotify first|next    FindFirstChangeNotificationA gives no handle, or
+ *   failnotify first|next    FindFirstChangeNotificationW gives no handle, or
  *                            FindNextChangeNotification cannot renew one
  *   park                     a thread that stands, suspended, at the first
  *                            instruction of the hook that the sound splice leads to

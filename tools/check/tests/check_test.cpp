@@ -337,6 +337,25 @@ TEST(Checker, SettingsShowTheCountAndThePatchGroups)
         EXPECT_NE(std::string::npos, o.text.find(line)) << line << "\n" << o.text;
 }
 
+// A folder named in Cyrillic and Chinese, with a character outside every
+// ANSI code page: the checker reads its three files.
+TEST(Checker, ReadsAFolderInAnyAlphabet)
+{
+    check::Folder f = CheckFolder({"WeaponID=60\r\nProxySound=1", sim::PlainWeapons(60).c_str(),
+                                   nullptr});
+    f.name = "_\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \xE6\xB8\xB8\xE6\x88\x8F \xF0\xA0\x80\x8B";
+    std::string sounds;
+    for (int i = 0; i < 60; ++i)
+        sounds += "0\n";
+    f.weaponsound = sounds;
+    const check::Output o = check::RunCheck(f, "--verbose {dir}");
+    EXPECT_EQ(0, o.status) << o.text;
+    for (const char* line : {"  WeaponID              60  N = 60 weapon types\n",
+                             "  attempt  \"ProxySound\"                   ProxySound = 1\n"})
+        EXPECT_NE(std::string::npos, o.text.find(line)) << line << "\n" << o.text;
+    EXPECT_EQ(std::string::npos, o.text.find("not found")) << o.text;
+}
+
 // The example files as shipped: they load in the simulated host without a
 // message and pass the checker without a warning.
 TEST(Checker, ExamplesLoadAndPass)

@@ -21,8 +21,8 @@ void Write(const std::string& path, const std::optional<std::string>& text)
 void Remove(const std::string& dir, const std::vector<std::string>& names)
 {
     for (const std::string& n : names)
-        DeleteFileA((dir + "\\" + n).c_str());
-    RemoveDirectoryA(dir.c_str());
+        DeleteFileW(sim::Wide(dir + "\\" + n).c_str());
+    RemoveDirectoryW(sim::Wide(dir).c_str());
 }
 
 int g_counter = 0;
@@ -36,11 +36,11 @@ Output RunCheck(const Folder& folder, const std::string& args)
     char tmp[MAX_PATH];
     GetTempPathA(sizeof tmp, tmp);
     const std::string dir = std::string(tmp) + "tqc_" + std::to_string(GetCurrentProcessId()) +
-                            "_" + std::to_string(++g_counter);
+                            "_" + std::to_string(++g_counter) + folder.name;
     const std::vector<std::string> names = {"tarquell.ini", "weapons.txt", "weaponsound.txt",
                                             "out.txt"};
     Remove(dir, names);
-    CreateDirectoryA(dir.c_str(), nullptr);
+    CreateDirectoryW(sim::Wide(dir).c_str(), nullptr);
     Write(dir + "\\tarquell.ini", folder.ini);
     Write(dir + "\\weapons.txt", folder.weapons);
     Write(dir + "\\weaponsound.txt", folder.weaponsound);

@@ -11,6 +11,7 @@ struct Folder {
     std::optional<std::string> ini;          // tarquell.ini; nullopt: none
     std::optional<std::string> weapons;      // "weapons.txt"; nullopt: none
     std::optional<std::string> weaponsound;  // "weaponsound.txt"; nullopt: none
+    std::string name;                        // UTF-8 text ending the folder's name
 };
 
 struct Output {
