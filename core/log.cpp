@@ -36,6 +36,11 @@ const Gate kGates[] = {
 const char* cKeysLogged[24];
 uint32_t iKeysLogged;
 
+// Lines posted by other threads: a slot is free (0), being filled (1) or
+// ready (2).
+LogLine posted[kLogPosted];
+volatile LONG postedState[kLogPosted];
+
 // Applied rows not yet written: a run of one label.
 const char* pPendingLabel;
 uint32_t iPendingRows;
@@ -146,6 +151,29 @@ void LogWrite(const LogLine& l)
     FlushPending();
     WriteRaw(l.text, l.len);
     WriteRaw("\r\n", 2);
+}
+
+void LogPost(const LogLine& l)
+{
+    if (hLog == INVALID_HANDLE_VALUE)
+        return;
+    for (uint32_t i = 0; i < kLogPosted; ++i) {
+        if (InterlockedCompareExchange(&postedState[i], 1, 0) != 0)
+            continue;
+        posted[i] = l;
+        InterlockedExchange(&postedState[i], 2);
+        return;
+    }
+}
+
+void LogWritePosted()
+{
+    for (uint32_t i = 0; i < kLogPosted; ++i) {
+        if (postedState[i] != 2)
+            continue;
+        LogWrite(posted[i]);
+        InterlockedExchange(&postedState[i], 0);
+    }
 }
 
 void LogText(const char* text)

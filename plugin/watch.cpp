@@ -32,6 +32,7 @@
 
 #include "core/log.h"
 #include "core/keys.h"
+#include "core/patch.h"
 #include "core/tablefile.h"
 #include "sound/reload.h"
 #include "weapons/reload.h"
@@ -245,6 +246,9 @@ bool LookAt(File which)
 
 bool Look()
 {
+    // The splices of the start, and lines that other threads left.
+    RecheckSplices();
+    LogWritePosted();
     for (uint8_t i = 0; i < kFiles; ++i)
         if (files[i].on && Due(files[i]) && !LookAt(static_cast<File>(i)))
             return false;
@@ -282,6 +286,8 @@ void Take(Watched& w, const char* name, const char* cFile, uint64_t hash)
 }  // namespace
 
 const char kReloadTablesKey[] = "ReloadTables";
+
+bool WatcherRuns() { return hStop != nullptr; }
 
 void StopWatcher()
 {
