@@ -105,6 +105,7 @@ void Parse(Report& r)
             b.style = Num(Field(line, "style"));
             b.answer = Field(line, "answer");
             b.text = Quoted(line, "text");
+            b.wide = Field(line, "wide") == "yes";
             r.boxes.push_back(b);
         } else if (line.rfind("change ", 0) == 0) {
             Change c;
@@ -378,6 +379,11 @@ Report RunOnce(const Scenario& sc, std::string* folder)
     }
     if (!sc.loader.empty())
         CopyFileA(WinPath(TQ_SIMPROXY).c_str(), (dir + "\\simproxy.dll").c_str(), FALSE);
+    for (const std::string& sub : sc.foreignDirs) {
+        const std::string folder = sub.empty() ? dir : dir + "\\" + sub;
+        CreateDirectoryA(folder.c_str(), nullptr);
+        CopyFileA(WinPath(TQ_SIMFOREIGN).c_str(), (folder + "\\simforeign.dll").c_str(), FALSE);
+    }
     if (sc.ini)
         WriteFile(dir + "\\tarquell.ini", *sc.ini);
     if (sc.weapons)
@@ -414,7 +420,7 @@ Report RunOnce(const Scenario& sc, std::string* folder)
             const std::string name = fd.cFileName;
             if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "simhost.exe" ||
                 name == "tarquell.asi" || name == "script.txt" || name == "report.txt" ||
-                name == "simproxy.dll")
+                name == "simproxy.dll" || name == "simforeign.dll")
                 continue;
             r.files[name] = ReadFile(folder + "\\" + name);
         } while (FindNextFileA(h, &fd));
@@ -665,11 +671,13 @@ std::string Diff(const std::vector<std::string>& a, const std::vector<std::strin
     return out;
 }
 
+// The last line of a log, passing over the notes of a later copy, which the
+// owner's watcher writes at a look of its own, whenever that comes.
 std::string LastLine(const std::string& text)
 {
     const std::vector<std::string> v = Lines(text);
     for (size_t i = v.size(); i-- > 0;)
-        if (!v[i].empty())
+        if (!v[i].empty() && v[i].rfind("second copy ", 0) != 0)
             return v[i];
     return "";
 }

@@ -17,7 +17,8 @@ struct MsgBox {
     std::string caption;
     unsigned style = 0;
     std::string answer;  // "yes", "no" or "ok"
-    std::string text;    // with real line breaks
+    std::string text;    // with real line breaks (UTF-8 from MessageBoxW)
+    bool wide = false;   // MessageBoxW
 };
 
 struct Change {
@@ -92,6 +93,8 @@ struct Scenario {
     std::vector<std::string> pluginDirs;             // folders below the game folder that hold a copy
                                                      // of tarquell.asi ("" = the game folder);
                                                      // empty: the game folder alone
+    std::vector<std::string> foreignDirs;            // folders below the game folder ("" = the game
+                                                     // folder) that get a copy of simforeign.dll
     std::vector<std::string> locked;                 // data files held open without sharing during the run
     unsigned timeoutMs = 120000;                     // a run that takes longer is a test failure
     // Run a second time with WriteLog=1 and ReloadTables=1 added to the
