@@ -8,14 +8,15 @@
 
 namespace {
 
-bool bOwner;  // this copy owns the process and installed
+bool bOwner;    // this copy owns the process
+bool bStarted;  // and its start came to an end (else the log ends in "stop:")
 
 // The log's closing section at a clean exit, where no watcher looked at the
 // splices meanwhile: each splice of the start checked again, the changed
 // ones named with the module that holds them now.
 void CloseSection()
 {
-    if (!LogOn() || WatcherRuns())
+    if (!bStarted || !LogOn() || WatcherRuns())
         return;
     LogText("exit: checking the splices written at start");
     const SpliceCheck c = RecheckSplices();
@@ -40,8 +41,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
     if (reason == DLL_PROCESS_ATTACH) {
         // A later copy does nothing at all, and lets its loader go on.
         bOwner = TakeOwnership();
-        if (bOwner)
+        if (bOwner) {
             InstallPatches();
+            bStarted = true;
+        }
     } else if (reason == DLL_PROCESS_DETACH && bOwner) {
         // Nothing is waited for; the owner is pinned, so this is the
         // process's end, and any watcher has been ended by the system.

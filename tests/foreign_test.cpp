@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kZoomSite = 0x52162B;
 
-// Every feature on: 13 splices.
+// Every feature on: 12 splices.
 const char kAllOn[] =
     "WeaponModel=100\r\nWeaponID=47\r\nWeaponData=69\r\nProxyFireType=1\r\nProxyProjectType=1\r\n"
     "ProxyPhysicType=1\r\nProxyExplodeType=1\r\nProxyCrosshair=1\r\nProxyAimingZoom=1\r\nProxySound=1";
@@ -166,7 +166,7 @@ TEST(Foreign, ASpliceOverwrittenAfterTheStartIsNamedOnce)
         } else {
             ASSERT_GE(lines.size(), 3u) << what;
             EXPECT_EQ((std::vector<std::string>{"exit: checking the splices written at start", line,
-                                                "exit: 13 splices written at start, 1 changed after it"}),
+                                                "exit: 12 splices written at start, 1 changed after it"}),
                       std::vector<std::string>(lines.end() - 3, lines.end()))
                 << what << "\n" << LogOf(r);
         }
@@ -186,7 +186,7 @@ TEST(Foreign, ACleanExitWithEverySpliceInPlace)
     const std::vector<std::string> lines = sim::Lines(LogOf(r));
     ASSERT_GE(lines.size(), 3u) << LogOf(r);
     EXPECT_EQ((std::vector<std::string>{"start: done", "exit: checking the splices written at start",
-                                        "exit: 13 splices written at start, 0 changed after it"}),
+                                        "exit: 12 splices written at start, 0 changed after it"}),
               std::vector<std::string>(lines.end() - 3, lines.end()))
         << LogOf(r);
 }

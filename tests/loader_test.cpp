@@ -325,6 +325,8 @@ TEST(Loader, ASecondCopyStepsAsideWithOneMessage)
         std::string raw = r.raw;
         for (size_t p; (p = raw.find(game)) != std::string::npos;)
             raw.replace(p, game.size(), "GAME");
+        for (size_t p; (p = raw.find('\r')) != std::string::npos;)
+            raw.erase(p, 1);
         ASSERT_TRUE(r.loadReturned) << what << "\n" << raw;
         EXPECT_TRUE(Has(raw, "loader: loaded 2, current directory restored to GAME")) << what << "\n" << raw;
 
@@ -341,16 +343,14 @@ TEST(Loader, ASecondCopyStepsAsideWithOneMessage)
                       "\n\nThis second copy does nothing. Remove one of the two.",
                   b.text)
             << what;
-        const size_t secondLoad = raw.find("loader: current directory GAME\\" + Sub(c.second));
+        const size_t secondLoad = raw.find("loader: current directory GAME\\" + std::string(c.second) + "\n");
         const size_t box = raw.find("msgbox 1:");
         ASSERT_NE(std::string::npos, secondLoad) << what << "\n" << raw;
         EXPECT_LT(secondLoad, box) << what << "\n" << raw;
         // The second load changed nothing.
         const size_t returned = raw.find("load: returned", secondLoad);
         ASSERT_NE(std::string::npos, returned) << what << "\n" << raw;
-        std::string line = raw.substr(returned, raw.find('\n', returned) - returned);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        const std::string line = raw.substr(returned, raw.find('\n', returned) - returned);
         EXPECT_EQ("changes=0", line.substr(line.rfind(' ') + 1)) << what << "\n" << raw;
 
         // The hooks and the name table are the owner's.

@@ -538,9 +538,15 @@ std::vector<std::string> Normalised(const Report& r, const std::string& folder, 
 {
     std::vector<std::string> v = Lines(r.raw);
     bool loaded = false;
+    // A message box's text shows it with its backslashes escaped.
+    std::string escaped;
+    for (char c : folder)
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
     for (std::string& line : v) {
         for (size_t p; (p = line.find(folder)) != std::string::npos;)
             line.replace(p, folder.size(), "FOLDER");
+        for (size_t p; (p = line.find(escaped)) != std::string::npos;)
+            line.replace(p, escaped.size(), "FOLDER");
         if (line.rfind("load: returned", 0) == 0)
             loaded = true;
         if (keysOn && loaded && line.rfind("threads: ", 0) == 0) {
