@@ -136,12 +136,22 @@ void LogAddPlace(LogLine& l, const char* file, int32_t line, int32_t column)
     LogAdd(l, ": ");
 }
 
+void LogAddDigits(LogLine& l, uint32_t value, int digits)
+{
+    char cHex[9];
+    char* p = cHex + sizeof cHex;
+    *--p = '\0';
+    do {
+        *--p = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (p > cHex && (--digits > 0 || value != 0));
+    LogAdd(l, p);
+}
+
 void LogAddHex(LogLine& l, uint32_t value)
 {
-    char cHex[11] = "0x00000000";
-    for (int i = 0; i < 8; ++i)
-        cHex[9 - i] = "0123456789ABCDEF"[(value >> (4 * i)) & 0xF];
-    LogAdd(l, cHex);
+    LogAdd(l, "0x");
+    LogAddDigits(l, value, 8);
 }
 
 void LogWrite(const LogLine& l)

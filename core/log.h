@@ -50,6 +50,7 @@ void LogStart(LogLine& l, const char* text);  // starts the line with text
 void LogAdd(LogLine& l, const char* text);
 void LogAddInt(LogLine& l, int32_t value);     // decimal
 void LogAddHex(LogLine& l, uint32_t value);    // 0x and 8 upper-case digits
+void LogAddDigits(LogLine& l, uint32_t value, int digits);  // upper-case hexadecimal, at least digits of them
 void LogAddPlace(LogLine& l, const char* file, int32_t line, int32_t column);  // "file:line:column: "
 void LogWrite(const LogLine& l);               // writes it with a line end
 void LogText(const char* text);                // a line of plain text

@@ -182,8 +182,7 @@ SpliceCheck RecheckSplices()
             LogAdd(l, " holds");
             for (uint8_t b : now) {
                 LogAdd(l, " ");
-                const char hex[3] = {"0123456789ABCDEF"[b >> 4], "0123456789ABCDEF"[b & 0xF], '\0'};
-                LogAdd(l, hex);
+                LogAddDigits(l, b, 2);
             }
         }
         LogWrite(l);

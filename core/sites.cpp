@@ -129,14 +129,6 @@ bool AddSiteTarget(LogLine& l, uint32_t site)
     LogAdd(l, "into ");
     LogAdd(l, ModuleName(h));
     LogAdd(l, "+0x");
-    char digits[9];
-    char* p = digits + sizeof digits;
-    *--p = '\0';
-    uint32_t off = target - static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h));
-    do {
-        *--p = "0123456789ABCDEF"[off & 0xF];
-        off >>= 4;
-    } while (off != 0);
-    LogAdd(l, p);
+    LogAddDigits(l, target - static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)), 1);
     return true;
 }

@@ -531,7 +531,8 @@ size_t AfterHeader(const std::string& text, std::string* lineBreak)
 }
 
 
-// The report's lines with the run's own folder named alike; with live keys,
+// The report's lines with the run's own folder and the modules' addresses
+// named alike; with live keys,
 // every thread count after a load that returned is taken one lower (the
 // watcher), so that a difference of anything but exactly one remains.
 std::vector<std::string> Normalised(const Report& r, const std::string& folder, bool keysOn)
@@ -547,8 +548,14 @@ std::vector<std::string> Normalised(const Report& r, const std::string& folder, 
             line.replace(p, folder.size(), "FOLDER");
         for (size_t p; (p = line.find(escaped)) != std::string::npos;)
             line.replace(p, escaped.size(), "FOLDER");
-        if (line.rfind("load: returned", 0) == 0)
+        if (line.rfind("load: returned", 0) == 0) {
             loaded = true;
+            // Where the system maps a module is its choice: a later copy
+            // lands where the first one's threads and tables leave room.
+            const size_t at = line.find("module=0x");
+            if (at != std::string::npos)
+                line.replace(at + 7, 10, "ADDRESS");
+        }
         if (keysOn && loaded && line.rfind("threads: ", 0) == 0) {
             const long n = atol(line.c_str() + 9);
             if (n > 0)
