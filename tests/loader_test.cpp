@@ -377,4 +377,34 @@ TEST(Loader, ASecondCopyStepsAsideWithOneMessage)
     }
 }
 
+// The owner is found after the host has let it go (FreeLibrary), whether or
+// not its start wrote a byte (every check refused, each question answered
+// Yes): a copy loaded then still steps aside and changes nothing.
+TEST(Loader, TheOwnerIsFoundAfterTheHostLetsItGo)
+{
+    for (const char* before : {"", "corrupt\n"}) {
+        const std::string what = *before ? "no byte written" : "installed";
+        Scenario sc;
+        sc.pluginDirs = {"", "scripts"};
+        sc.before = before;
+        sc.after = "unload\nload scripts\\tarquell.asi\n";
+        Report r = RunHost(sc);
+        ASSERT_TRUE(r.loadReturned) << what << "\n" << r.raw;
+        EXPECT_TRUE(Has(r.raw, "unload: done")) << what << "\n" << r.raw;
+        ASSERT_FALSE(r.boxes.empty()) << what << "\n" << r.raw;
+        for (size_t i = 0; i + 1 < r.boxes.size(); ++i)
+            EXPECT_EQ(0x114u, r.boxes[i].style) << what << ": " << r.boxes[i].text;
+        const sim::MsgBox& b = r.boxes.back();
+        EXPECT_TRUE(b.wide) << what << "\n" << r.raw;
+        EXPECT_EQ(0u, b.text.rfind("Tarquell is loaded twice.\n\nIn use: ", 0)) << what << ": " << b.text;
+        EXPECT_NE(std::string::npos, b.text.find("\\scripts\\tarquell.asi\n\nThis second copy")) << what << ": " << b.text;
+        const size_t second = r.raw.find("load: scripts\\tarquell.asi");
+        ASSERT_NE(std::string::npos, second) << what << "\n" << r.raw;
+        const size_t returned = r.raw.find("load: returned", second);
+        ASSERT_NE(std::string::npos, returned) << what << "\n" << r.raw;
+        EXPECT_NE(std::string::npos, r.raw.find("changes=0", returned)) << what << "\n" << r.raw;
+        EXPECT_EQ(std::string::npos, r.raw.find("change ", second)) << what << "\n" << r.raw;
+    }
+}
+
 }  // namespace
