@@ -407,4 +407,28 @@ TEST(Loader, TheOwnerIsFoundAfterTheHostLetsItGo)
     }
 }
 
+// A later copy in a folder named in letters of no Western code page: the
+// message shows its path as it is, and the owner's log names it in UTF-8.
+TEST(Loader, ASecondCopyInAFolderOfAnyAlphabetIsNamed)
+{
+    const std::string folder = "\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x8B-\xCE\xA9";  // Cyrillic, a dash, Greek
+    Scenario sc;
+    sc.pluginDirs = {"scripts", folder};
+    sc.ini = Ini("WriteLog=1");
+    sc.after = "load " + folder + "\\tarquell.asi\n";
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    ASSERT_EQ(1u, r.boxes.size()) << r.raw;
+    const std::vector<std::string> lines = GameLines(r);
+    ASSERT_GT(lines.size(), 2u) << LogOf(r);
+    // The game folder, as the log's second line names it.
+    const std::string log = LogOf(r);
+    const size_t at = log.find("settings ") + 9;
+    const std::string game = log.substr(at, log.find("\\tarquell.ini") - at);
+    EXPECT_EQ("Tarquell is loaded twice.\n\nIn use: " + game + "\\scripts\\tarquell.asi\nNot used: " + game + "\\" +
+                  folder + "\\tarquell.asi\n\nThis second copy does nothing. Remove one of the two.",
+              r.boxes[0].text);
+    EXPECT_TRUE(Has(lines, "second copy GAME\\" + folder + "\\tarquell.asi loaded: it does nothing")) << log;
+}
+
 }  // namespace

@@ -172,6 +172,15 @@ void Parse(Report& r)
 
 int g_counter = 0;
 
+// A path of ASCII and UTF-8 as Windows takes it (a folder in any alphabet).
+std::wstring Wide(const std::string& utf8)
+{
+    std::wstring w(utf8.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], static_cast<int>(w.size()));
+    w.resize(n > 0 ? n - 1 : 0);
+    return w;
+}
+
 }  // namespace
 
 // Build-tree paths come as host paths; Wine maps the host root to drive Z:.
@@ -211,27 +220,34 @@ std::string ReadFile(const std::string& path)
     return s;
 }
 
-void RemoveTree(const std::string& dir)
+namespace {
+
+// Wide, so that a folder in any alphabet goes too.
+void RemoveTreeW(const std::wstring& dir)
 {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..")
+            const std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..")
                 continue;
-            std::string p = dir + "\\" + name;
+            const std::wstring p = dir + L"\\" + name;
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(p);
+                RemoveTreeW(p);
             else {
-                SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(p.c_str());
+                SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(p.c_str());
             }
-        } while (FindNextFileA(h, &fd));
+        } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
-    RemoveDirectoryA(dir.c_str());
+    RemoveDirectoryW(dir.c_str());
 }
+
+}  // namespace
+
+void RemoveTree(const std::string& dir) { RemoveTreeW(Wide(dir)); }
 
 int RunProgram(const std::string& cmd, const std::string& cwd, const std::string& outPath,
                const char* what, unsigned timeoutMs)
@@ -371,9 +387,9 @@ Report RunOnce(const Scenario& sc, std::string* folder)
         std::string folder = dir;
         if (!pluginDirs[i].empty()) {
             folder += "\\" + pluginDirs[i];
-            CreateDirectoryA(folder.c_str(), nullptr);
+            CreateDirectoryW(Wide(folder).c_str(), nullptr);
         }
-        CopyFileA(WinPath(TQ_PLUGIN).c_str(), (folder + "\\tarquell.asi").c_str(), FALSE);
+        CopyFileW(Wide(WinPath(TQ_PLUGIN)).c_str(), Wide(folder + "\\tarquell.asi").c_str(), FALSE);
         if (i == 0)
             plugin = folder + "\\tarquell.asi";
     }

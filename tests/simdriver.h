@@ -91,7 +91,8 @@ struct Scenario {
     // folder, and its loader sets the directory for each load and restores it).
     std::string loader;
     std::vector<std::string> pluginDirs;             // folders below the game folder that hold a copy
-                                                     // of tarquell.asi ("" = the game folder);
+                                                     // of tarquell.asi ("" = the game folder; names
+                                                     // in UTF-8);
                                                      // empty: the game folder alone
     std::vector<std::string> foreignDirs;            // folders below the game folder ("" = the game
                                                      // folder) that get a copy of simforeign.dll

@@ -9,7 +9,7 @@
  *                            (Yes once the list is used up)
  *   poke ADDR BYTE ...       lay bytes before the load (another host build)
  *   corrupt                  lay a wrong byte at every check address
- *   load PATH                load the plug-in and report
+ *   load PATH                load the plug-in (PATH in UTF-8) and report
  *   loader call|proxy        load the plug-in the way plug-in loaders do: every
  *                            tarquell.asi of this program's folder, of its scripts
  *                            and of its plugins folder, in that order (each a load
