@@ -36,6 +36,11 @@ const Gate kGates[] = {
 const char* cKeysLogged[24];
 uint32_t iKeysLogged;
 
+// Lines posted by other threads: a slot is free (0), being filled (1) or
+// ready (2).
+LogLine posted[kLogPosted];
+volatile LONG postedState[kLogPosted];
+
 // Applied rows not yet written: a run of one label.
 const char* pPendingLabel;
 uint32_t iPendingRows;
@@ -131,12 +136,22 @@ void LogAddPlace(LogLine& l, const char* file, int32_t line, int32_t column)
     LogAdd(l, ": ");
 }
 
+void LogAddDigits(LogLine& l, uint32_t value, int digits)
+{
+    char cHex[9];
+    char* p = cHex + sizeof cHex;
+    *--p = '\0';
+    do {
+        *--p = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (p > cHex && (--digits > 0 || value != 0));
+    LogAdd(l, p);
+}
+
 void LogAddHex(LogLine& l, uint32_t value)
 {
-    char cHex[11] = "0x00000000";
-    for (int i = 0; i < 8; ++i)
-        cHex[9 - i] = "0123456789ABCDEF"[(value >> (4 * i)) & 0xF];
-    LogAdd(l, cHex);
+    LogAdd(l, "0x");
+    LogAddDigits(l, value, 8);
 }
 
 void LogWrite(const LogLine& l)
@@ -146,6 +161,29 @@ void LogWrite(const LogLine& l)
     FlushPending();
     WriteRaw(l.text, l.len);
     WriteRaw("\r\n", 2);
+}
+
+void LogPost(const LogLine& l)
+{
+    if (hLog == INVALID_HANDLE_VALUE)
+        return;
+    for (uint32_t i = 0; i < kLogPosted; ++i) {
+        if (InterlockedCompareExchange(&postedState[i], 1, 0) != 0)
+            continue;
+        posted[i] = l;
+        InterlockedExchange(&postedState[i], 2);
+        return;
+    }
+}
+
+void LogWritePosted()
+{
+    for (uint32_t i = 0; i < kLogPosted; ++i) {
+        if (postedState[i] != 2)
+            continue;
+        LogWrite(posted[i]);
+        InterlockedExchange(&postedState[i], 0);
+    }
 }
 
 void LogText(const char* text)

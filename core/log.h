@@ -10,7 +10,11 @@
 //
 // Lines come from the thread that loads the module during the install, and
 // afterwards from the table watcher alone, which starts running only after the
-// install's last line: never from two threads at once.
+// install's last line: never from two threads at once. Where no watcher runs,
+// the few lines after the install (a second copy noted, the closing section at
+// process detach) come from threads that hold the system loader's lock, one at
+// a time. A thread that may not write now posts its line (LogPost), and the
+// writer of the moment writes it.
 //
 // The file is shared for reading only: a second instance of the game cannot
 // open it while the first one writes it, and then writes no log (and changes
@@ -47,10 +51,19 @@ void LogStart(LogLine& l, const char* text);  // starts the line with text
 void LogAdd(LogLine& l, const char* text);
 void LogAddInt(LogLine& l, int32_t value);     // decimal
 void LogAddHex(LogLine& l, uint32_t value);    // 0x and 8 upper-case digits
+void LogAddDigits(LogLine& l, uint32_t value, int digits);  // upper-case hexadecimal, at least digits of them
 void LogAddPlace(LogLine& l, const char* file, int32_t line, int32_t column);  // "file:line:column: "
 void LogWrite(const LogLine& l);               // writes it with a line end
 void LogText(const char* text);                // a line of plain text
 void LogAddPath(LogLine& l, const wchar_t* cPath);  // a path (at most MAX_PATH units), in UTF-8
+
+// A line handed over by a thread that may not write the log now: kept until
+// the thread that writes it calls LogWritePosted. Any thread may post; at
+// most kLogPosted lines wait, and a line posted while they are all taken is
+// dropped.
+constexpr uint32_t kLogPosted = 4;
+void LogPost(const LogLine& l);
+void LogWritePosted();
 
 // A settings key as read. The first read of each key is written; when the
 // value is the key's default (a switch off, a count not given), so are the

@@ -5,6 +5,7 @@
 
 #include "core/fatal.h"
 #include "core/log.h"
+#include "core/sites.h"
 
 namespace {
 
@@ -77,12 +78,32 @@ bool IsCodeByte(uint32_t address, uint8_t value)
     return cValue == value;
 }
 
-bool CheckCode(uint32_t address, uint8_t expected, const char* label, bool quiet)
+namespace {
+
+// The line "site 0x........ (LABEL) holds a jump into MODULE+0x...", when
+// the code at the write address of a row whose check failed is a jump form:
+// most often another plug-in that spliced the same place first.
+void LogSiteHolder(const char* label, uint32_t site)
+{
+    if (!LogOn())
+        return;
+    LogLine l;
+    LogStart(l, "site ");
+    LogAddHex(l, site);
+    LogAdd(l, " (");
+    LogAdd(l, label);
+    LogAdd(l, ")");
+    if (AddSiteTarget(l, site))
+        LogWrite(l);
+}
+
+bool Check(uint32_t address, uint8_t expected, const char* label, bool quiet, uint32_t site)
 {
     if (IsCodeByte(address, expected))
         return true;
     if (quiet)
         return false;
+    LogSiteHolder(label, site);
 
     // "An unknown code found at 0x%08X (%s).\nDo you want to continue
     // without this Function?", bounded to the 1024 bytes of buf. Static: the
@@ -106,28 +127,114 @@ bool CheckCode(uint32_t address, uint8_t expected, const char* label, bool quiet
     return false;
 }
 
-void WriteJump(uint32_t site, const void* hook)
+}  // namespace
+
+bool CheckCode(uint32_t address, uint8_t expected, const char* label, bool quiet)
+{
+    return Check(address, expected, label, quiet, address);
+}
+
+bool CheckRow(const PatchRow& row)
+{
+    if (row.check == 0)
+        return true;
+    const uint32_t site = row.action[0].op != kEnd ? row.action[0].addr : row.check;
+    return Check(row.check, row.expect, row.label, row.quiet, site);
+}
+
+namespace {
+
+// The jump splices written at start, for the checks after it.
+struct Splice {
+    uint32_t site;
+    const char* label;
+    uint8_t bytes[5];
+    bool reported;  // found changed and logged
+};
+Splice splices[32];
+uint32_t iSplices;
+
+}  // namespace
+
+SpliceCheck RecheckSplices()
+{
+    SpliceCheck c = {iSplices, 0, 0};
+    for (uint32_t i = 0; i < iSplices; ++i) {
+        Splice& s = splices[i];
+        uint8_t now[5];
+        if (!ReadHostBytes(s.site, now, sizeof now)) {
+            ++c.unreadable;
+            continue;
+        }
+        if (memcmp(now, s.bytes, sizeof now) == 0)
+            continue;
+        ++c.changed;
+        if (s.reported)
+            continue;
+        s.reported = true;
+        LogLine l;
+        LogStart(l, "splice ");
+        LogAddHex(l, s.site);
+        LogAdd(l, " (");
+        LogAdd(l, s.label);
+        LogAdd(l, ") changed after the start: it");
+        if (!AddSiteTarget(l, s.site)) {
+            LogAdd(l, " holds");
+            for (uint8_t b : now) {
+                LogAdd(l, " ");
+                LogAddDigits(l, b, 2);
+            }
+        }
+        LogWrite(l);
+    }
+    return c;
+}
+
+bool WriteJump(uint32_t site, const void* hook)
 {
     // Displacement from the end of the five bytes, with 32-bit wrap-around.
     uint32_t pFunc = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hook)) - (site + 5);
     uint8_t cOld = 0;
     if (!ReadCodeByte(site, &cOld) || !WriteCode(site, &cJump, 1))
-        return;
+        return false;
     // Never leave an opcode without its displacement behind.
-    if (!WriteCode(site + 1, &pFunc, 4))
+    if (!WriteCode(site + 1, &pFunc, 4)) {
         WriteCode(site, &cOld, 1);
+        return false;
+    }
+    return true;
 }
+
+namespace {
+
+void NoteSplice(uint32_t site, const void* hook, const char* label)
+{
+    if (iSplices == sizeof splices / sizeof splices[0])
+        return;
+    Splice& s = splices[iSplices++];
+    const uint32_t pFunc = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hook)) - (site + 5);
+    s.site = site;
+    s.label = label ? label : "";
+    s.bytes[0] = cJump;
+    memcpy(s.bytes + 1, &pFunc, 4);
+    s.reported = false;
+}
+
+}  // namespace
 
 bool ApplyRow(const PatchRow& row)
 {
-    if (row.check != 0 && !CheckCode(row.check, row.expect, row.label, row.quiet))
+    if (!CheckRow(row))
         return false;
     LogApplied(row.label, row.action[0].addr);
     for (const PatchAction& a : row.action) {
         switch (a.op) {
         case kWrite: WriteCode(a.addr, a.src, a.len); break;
         case kNop:   NopCode(a.addr, a.len); break;
-        case kJump:  WriteJump(a.addr, a.src); break;
+        case kJump:
+            if (WriteJump(a.addr, a.src))
+                NoteSplice(a.addr, a.src, row.label);
+            break;
         case kEnd:   break;
         }
     }

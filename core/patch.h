@@ -23,8 +23,9 @@ bool IsCodeByte(uint32_t address, uint8_t value);
 // asks the user; No ends the process with exit code 0.
 bool CheckCode(uint32_t address, uint8_t expected, const char* label, bool quiet);
 
-// Jump splice: 0xE9 at site, then the displacement to hook in the next four bytes.
-void WriteJump(uint32_t site, const void* hook);
+// Jump splice: 0xE9 at site, then the displacement to hook in the next four
+// bytes. False, with the site as it was, when it cannot be written.
+bool WriteJump(uint32_t site, const void* hook);
 
 // One action of a patch row.
 enum PatchOp : uint8_t {
@@ -57,6 +58,24 @@ bool ApplyRow(const PatchRow& row);
 
 // Applies rows[0..count-1] in order, each under its own check.
 void ApplyRows(const PatchRow* rows, uint32_t count);
+
+// The row's check, as CheckCode. When a check that asks finds another byte,
+// the log says first what code the row's write address holds: a jump into
+// another module is most often another plug-in at the same place.
+bool CheckRow(const PatchRow& row);
+
+// Every jump splice that ApplyRow wrote is checked again: read where its
+// page is readable as it stands (never by changing a protection), and each
+// one whose five bytes differ now is logged once ("splice 0x........ (LABEL)
+// changed after the start: it holds a jump into MODULE+0x..."). Nothing is
+// written back. Counts of the splices, of those found changed (this time or
+// before) and of those not readable.
+struct SpliceCheck {
+    uint32_t checked;
+    uint32_t changed;
+    uint32_t unreadable;
+};
+SpliceCheck RecheckSplices();
 
 template <uint32_t N>
 inline void ApplyRows(const PatchRow (&rows)[N]) { ApplyRows(rows, N); }

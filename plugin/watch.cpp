@@ -36,6 +36,7 @@
 
 #include "core/log.h"
 #include "core/keys.h"
+#include "core/patch.h"
 #include "core/tablefile.h"
 #include "plugin/quietwait.h"
 #include "sound/reload.h"
@@ -276,6 +277,9 @@ bool ThreadWaitOver(Watched& w)
 
 bool Look()
 {
+    // The splices of the start, and lines that other threads left.
+    RecheckSplices();
+    LogWritePosted();
     for (uint8_t i = 0; i < kFiles; ++i) {
         Watched& w = files[i];
         if (!w.on || !Due(w) || (w.threadWait && !ThreadWaitOver(w)))
@@ -328,6 +332,8 @@ void Take(Watched& w, const char* name, const wchar_t* cFile, uint64_t hash)
 }  // namespace
 
 const char kReloadTablesKey[] = "ReloadTables";
+
+bool WatcherRuns() { return hStop != nullptr; }
 
 void StopWatcher()
 {

@@ -19,6 +19,11 @@ void StartWatcher(const InstallState& s);
 // log line, so that the log is never written from two threads at once.
 void RunWatcher();
 
+// Whether the watcher's thread was made: from then on it alone writes the
+// log, and at each of its looks it also checks the splices again
+// (RecheckSplices) and writes the lines that other threads posted.
+bool WatcherRuns();
+
 // Process detach: asks a watcher that still runs to end, without waiting for
 // it (it holds the module, so with one running, detach means the process is
 // ending and the system has ended it already).

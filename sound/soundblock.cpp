@@ -50,7 +50,7 @@ void InstallSoundBlock(InstallState& s)
 
     if (ReadSwitch(s.cPath, "ProxySound") == 0)
         return;
-    if (!CheckCode(row.check, row.expect, row.label, row.quiet))
+    if (!CheckRow(row))
         return;
     FILE* fSound = fopen("weaponsound.txt", "r");
     LogLookedFor("weaponsound.txt", fSound != nullptr, errno == ENOENT);

@@ -4,7 +4,8 @@
 // during its load and restored after, from a call after the host's start or
 // from the DllMain of a proxy DLL. The tables come from the plug-in's folder, the settings from beside
 // the executable, the log names the folders, and the reload keeps reading the
-// files of the start once the directory is restored.
+// files of the start once the directory is restored. Of two copies, the
+// second steps aside.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
@@ -310,33 +311,172 @@ TEST(Loader, TheReloadReadsTheFilesOfTheStartAfterTheDirectoryIsRestored)
 
 // --------------------------------------------------------------- two copies
 
-// A copy beside the executable and one in "scripts": the loader loads both,
-// and each patches the game; the second finds the first one's splices where
-// it checks the game's code and asks about them.
-TEST(Loader, EveryCopyLoadsAndPatchesTheGame)
+// The game folder as the loader's report names it ("restored to DIR").
+std::string GameOfReport(const Report& r)
 {
-    Scenario sc = InFolder("call", "");
-    sc.ini = Ini("WeaponID=4\r\nProxyAimingZoom=1\r\nProxyCrosshair=1\r\nWriteLog=1");
-    sc.pluginDirs = {"", "scripts"};
-    std::string weapons;
-    for (const char* p = kWeapons; *p; ++p)
-        weapons += *p == '\n' ? std::string("\\n") : std::string(1, *p);
-    sc.before = "write scripts\\weapons.txt " + weapons + "\n";
-    Report r = RunHost(sc);
-    const std::string raw = GameReport(r);
-    EXPECT_TRUE(Has(raw, "loader: loaded 2, current directory restored to GAME\n")) << raw;
-    size_t loads = 0;
-    for (size_t at = raw.find("load: returned"); at != std::string::npos; at = raw.find("load: returned", at + 1))
-        ++loads;
-    EXPECT_EQ(2u, loads) << raw;
-    const size_t second = raw.find("loader: current directory GAME\\scripts");
-    ASSERT_NE(std::string::npos, second) << raw;
-    EXPECT_FALSE(Has(raw.substr(0, second), "msgbox ")) << "the first copy asked\n" << raw;
-    ASSERT_FALSE(r.boxes.empty()) << "the second copy did not ask\n" << raw;
-    for (const sim::MsgBox& b : r.boxes) {
-        EXPECT_EQ(0x114u, b.style) << b.text;
-        EXPECT_EQ(0u, b.text.rfind("An unknown code found at 0x", 0)) << b.text;
+    const std::string key = "current directory restored to ";
+    const size_t at = r.raw.find(key);
+    if (at == std::string::npos)
+        return "";
+    const size_t end = r.raw.find_first_of("\r\n", at);
+    return r.raw.substr(at + key.size(), end - at - key.size());
+}
+
+std::string Escaped(const char* text)
+{
+    std::string s;
+    for (const char* p = text; *p; ++p)
+        s += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+    return s;
+}
+
+// Two copies, by each loader and from two pairs of folders: the first owns
+// the process and installs as a single copy does; the second shows one
+// message naming both paths (MessageBoxW, OK only), asks nothing, changes no
+// byte and writes no log; the hooks run on the first one's tables. Without
+// keys the driver's paired run (both keys on) proves one watcher: every
+// thread count exactly one above. With the log on, its one head and the
+// owner's note of the second, written directly (WriteLog alone) or by the
+// watcher (both keys).
+TEST(Loader, ASecondCopyStepsAsideWithOneMessage)
+{
+    struct Case {
+        const char* loader;
+        const char* first;   // folder of the copy that owns the process
+        const char* second;  // folder of the later copy
+        const char* keys;    // added to the settings
+    } cases[] = {
+        {"call", "", "scripts", ""},
+        {"proxy", "", "scripts", "\r\nWriteLog=1"},
+        {"call", "scripts", "plugins", "\r\nWriteLog=1\r\nReloadTables=1"},
+        {"proxy", "scripts", "plugins", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.loader) + ", copies in GAME\\" + c.first + " and GAME\\" +
+                                 c.second + (*c.keys ? ", keys" + std::string(c.keys) : "");
+        Scenario sc;
+        sc.loader = c.loader;
+        sc.pluginDirs = {c.first, c.second};
+        sc.dataDir = c.first;
+        sc.ini = Ini(std::string("WeaponID=4\r\nProxyAimingZoom=1\r\nProxyCrosshair=1\r\nProxySound=1") + c.keys);
+        sc.weapons = kWeapons;
+        sc.weaponsound = kSounds;
+        // The second copy's folder holds tables too: nothing but the owner
+        // keeps it from installing.
+        sc.before = "write " + std::string(c.second) + "\\weapons.txt " + Escaped(kWeapons) + "\n" +
+                    "write " + c.second + "\\weaponsound.txt " + Escaped(kSounds) + "\n";
+        const bool watcher = strstr(c.keys, "ReloadTables") != nullptr;
+        sc.after = std::string(watcher ? kWait + std::string("second copy ") + "\n" : "") + "threads\n" + Probe();
+        Report r = RunHost(sc);
+        const std::string game = GameOfReport(r);
+        ASSERT_FALSE(game.empty()) << what << "\n" << r.raw;
+        std::string raw = r.raw;
+        for (size_t p; (p = raw.find(game)) != std::string::npos;)
+            raw.replace(p, game.size(), "GAME");
+        for (size_t p; (p = raw.find('\r')) != std::string::npos;)
+            raw.erase(p, 1);
+        ASSERT_TRUE(r.loadReturned) << what << "\n" << raw;
+        EXPECT_TRUE(Has(raw, "loader: loaded 2, current directory restored to GAME")) << what << "\n" << raw;
+
+        // One message, by the second copy, during its load.
+        ASSERT_EQ(1u, r.boxes.size()) << what << "\n" << raw;
+        const sim::MsgBox& b = r.boxes[0];
+        const std::string firstPath = game + "\\" + Sub(c.first) + "tarquell.asi";
+        const std::string secondPath = game + "\\" + Sub(c.second) + "tarquell.asi";
+        EXPECT_TRUE(b.wide) << what;
+        EXPECT_EQ(0x30u, b.style) << what;
+        EXPECT_EQ("ok", b.answer) << what;
+        EXPECT_EQ("Tarquell", b.caption) << what;
+        EXPECT_EQ("Tarquell is loaded twice.\n\nIn use: " + firstPath + "\nNot used: " + secondPath +
+                      "\n\nThis second copy does nothing. Remove one of the two.",
+                  b.text)
+            << what;
+        const size_t secondLoad = raw.find("loader: current directory GAME\\" + std::string(c.second) + "\n");
+        const size_t box = raw.find("msgbox 1:");
+        ASSERT_NE(std::string::npos, secondLoad) << what << "\n" << raw;
+        EXPECT_LT(secondLoad, box) << what << "\n" << raw;
+        // The second load changed nothing.
+        const size_t returned = raw.find("load: returned", secondLoad);
+        ASSERT_NE(std::string::npos, returned) << what << "\n" << raw;
+        const std::string line = raw.substr(returned, raw.find('\n', returned) - returned);
+        EXPECT_EQ("changes=0", line.substr(line.rfind(' ') + 1)) << what << "\n" << raw;
+
+        // The hooks and the name table are the owner's.
+        ASSERT_EQ(1u, r.runs.size()) << what << "\n" << raw;
+        EXPECT_EQ(F(70.0f), r.runs[0].ecx) << what;
+        EXPECT_EQ((std::vector<std::string>{"Pistol", "Shotgun", "Rifle", "Launcher"}), r.strings) << what;
+
+        const std::vector<std::string> lines = GameLines(r);
+        if (!*c.keys) {
+            EXPECT_TRUE(lines.empty()) << what << "\n" << LogOf(r);
+            continue;
+        }
+        EXPECT_FALSE(Has(raw, "waitlog: timeout")) << what << "\n" << raw << LogOf(r);
+        size_t heads = 0, done = 0;
+        for (const std::string& l : lines) {
+            heads += l.rfind("Tarquell ", 0) == 0;
+            done += l == "start: done";
+        }
+        EXPECT_EQ(1u, heads) << what << "\n" << LogOf(r);
+        EXPECT_EQ(1u, done) << what << "\n" << LogOf(r);
+        EXPECT_EQ("plug-in GAME\\" + Sub(c.first) + "tarquell.asi", lines.at(2)) << what;
+        EXPECT_TRUE(Has(lines, "second copy GAME\\" + Sub(c.second) + "tarquell.asi loaded: it does nothing"))
+            << what << "\n" << LogOf(r);
     }
+}
+
+// The owner is found after the host has let it go (FreeLibrary), whether or
+// not its start wrote a byte (every check refused, each question answered
+// Yes): a copy loaded then still steps aside and changes nothing.
+TEST(Loader, TheOwnerIsFoundAfterTheHostLetsItGo)
+{
+    for (const char* before : {"", "corrupt\n"}) {
+        const std::string what = *before ? "no byte written" : "installed";
+        Scenario sc;
+        sc.pluginDirs = {"", "scripts"};
+        sc.before = before;
+        sc.after = "unload\nload scripts\\tarquell.asi\n";
+        Report r = RunHost(sc);
+        ASSERT_TRUE(r.loadReturned) << what << "\n" << r.raw;
+        EXPECT_TRUE(Has(r.raw, "unload: done")) << what << "\n" << r.raw;
+        ASSERT_FALSE(r.boxes.empty()) << what << "\n" << r.raw;
+        for (size_t i = 0; i + 1 < r.boxes.size(); ++i)
+            EXPECT_EQ(0x114u, r.boxes[i].style) << what << ": " << r.boxes[i].text;
+        const sim::MsgBox& b = r.boxes.back();
+        EXPECT_TRUE(b.wide) << what << "\n" << r.raw;
+        EXPECT_EQ(0u, b.text.rfind("Tarquell is loaded twice.\n\nIn use: ", 0)) << what << ": " << b.text;
+        EXPECT_NE(std::string::npos, b.text.find("\\scripts\\tarquell.asi\n\nThis second copy")) << what << ": " << b.text;
+        const size_t second = r.raw.find("load: scripts\\tarquell.asi");
+        ASSERT_NE(std::string::npos, second) << what << "\n" << r.raw;
+        const size_t returned = r.raw.find("load: returned", second);
+        ASSERT_NE(std::string::npos, returned) << what << "\n" << r.raw;
+        EXPECT_NE(std::string::npos, r.raw.find("changes=0", returned)) << what << "\n" << r.raw;
+        EXPECT_EQ(std::string::npos, r.raw.find("change ", second)) << what << "\n" << r.raw;
+    }
+}
+
+// A later copy in a folder named in letters of no Western code page: the
+// message shows its path as it is, and the owner's log names it in UTF-8.
+TEST(Loader, ASecondCopyInAFolderOfAnyAlphabetIsNamed)
+{
+    const std::string folder = "\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x8B-\xCE\xA9";  // Cyrillic, a dash, Greek
+    Scenario sc;
+    sc.pluginDirs = {"scripts", folder};
+    sc.ini = Ini("WriteLog=1");
+    sc.after = "load " + folder + "\\tarquell.asi\n";
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    ASSERT_EQ(1u, r.boxes.size()) << r.raw;
+    const std::vector<std::string> lines = GameLines(r);
+    ASSERT_GT(lines.size(), 2u) << LogOf(r);
+    // The game folder, as the log's second line names it.
+    const std::string log = LogOf(r);
+    const size_t at = log.find("settings ") + 9;
+    const std::string game = log.substr(at, log.find("\\tarquell.ini") - at);
+    EXPECT_EQ("Tarquell is loaded twice.\n\nIn use: " + game + "\\scripts\\tarquell.asi\nNot used: " + game + "\\" +
+                  folder + "\\tarquell.asi\n\nThis second copy does nothing. Remove one of the two.",
+              r.boxes[0].text);
+    EXPECT_TRUE(Has(lines, "second copy GAME\\" + folder + "\\tarquell.asi loaded: it does nothing")) << log;
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 # package/README.txt (blanks and line breaks compared as one blank).
 #   messages_test.sh [ROOT]
 #
-# Message text is every string literal given straight to FatalMessage or
-# MessageBoxA, and every literal that holds a blank and ends in ".", "?" or a
-# blank (a whole message, or the part of one that a name or an address
+# Message text is every string literal given straight to FatalMessage,
+# MessageBoxA or MessageBoxW (wide literals alike), and every literal that
+# holds a blank and ends in ".", "?" or a blank (a whole message, or the part of one that a name or an address
 # completes; the guide writes "..." or a word in its place). Comments are left
 # out; labels, keys, file names and table names are not message text, nor are
 # the pieces of log lines (literals inside a call of a Log... routine), which
@@ -28,7 +28,7 @@ messages="$(cd "$root" && perl -0777 -ne '
         next unless defined $1;
         my $lit = $1;
         my $before = substr($text, 0, $-[1]);
-        my $direct = $before =~ /(?:FatalMessage|MessageBoxA)\s*\(\s*(?:[^(),]*,\s*)?$/;
+        my $direct = $before =~ /(?:FatalMessage|MessageBoxA|MessageBoxW)\s*\(\s*(?:[^(),]*,\s*)?L?$/;
         next if !$direct && $before =~ /\bLog\w*\s*\([^;{}]*$/;
         $lit = substr($lit, 1, -1);
         $lit =~ s/\\n|\\t/ /g;

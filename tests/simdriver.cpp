@@ -105,6 +105,7 @@ void Parse(Report& r)
             b.style = Num(Field(line, "style"));
             b.answer = Field(line, "answer");
             b.text = Quoted(line, "text");
+            b.wide = Field(line, "wide") == "yes";
             r.boxes.push_back(b);
         } else if (line.rfind("change ", 0) == 0) {
             Change c;
@@ -171,6 +172,15 @@ void Parse(Report& r)
 
 int g_counter = 0;
 
+// A path of ASCII and UTF-8 as Windows takes it (a folder in any alphabet).
+std::wstring Wide(const std::string& utf8)
+{
+    std::wstring w(utf8.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], static_cast<int>(w.size()));
+    w.resize(n > 0 ? n - 1 : 0);
+    return w;
+}
+
 }  // namespace
 
 // Build-tree paths come as host paths; Wine maps the host root to drive Z:.
@@ -228,27 +238,34 @@ std::string ReadFile(const std::string& path)
     return s;
 }
 
-void RemoveTree(const std::string& dir)
+namespace {
+
+// Wide, so that a folder in any alphabet goes too.
+void RemoveTreeW(const std::wstring& dir)
 {
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(Wide(dir + "\\*").c_str(), &fd);
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = Utf8(fd.cFileName);
-            if (name == "." || name == "..")
+            const std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..")
                 continue;
-            std::string p = dir + "\\" + name;
+            const std::wstring p = dir + L"\\" + name;
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(p);
+                RemoveTreeW(p);
             else {
-                SetFileAttributesW(Wide(p).c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(Wide(p).c_str());
+                SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(p.c_str());
             }
         } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
-    RemoveDirectoryW(Wide(dir).c_str());
+    RemoveDirectoryW(dir.c_str());
 }
+
+}  // namespace
+
+void RemoveTree(const std::string& dir) { RemoveTreeW(Wide(dir)); }
 
 int RunProgram(const std::string& cmd, const std::string& cwd, const std::string& outPath,
                const char* what, unsigned timeoutMs)
@@ -401,6 +418,10 @@ Report RunOnce(const Scenario& sc, std::string* folder)
     }
     if (!sc.loader.empty())
         CopyFileW(Wide(WinPath(TQ_SIMPROXY)).c_str(), Wide(dir + "\\simproxy.dll").c_str(), FALSE);
+    for (const std::string& sub : sc.foreignDirs) {
+        const std::string folder = sub.empty() ? dir : MakeFolders(dir, sub);
+        CopyFileW(Wide(WinPath(TQ_SIMFOREIGN)).c_str(), Wide(folder + "\\simforeign.dll").c_str(), FALSE);
+    }
     if (sc.ini)
         WriteFile(dir + "\\tarquell.ini", *sc.ini);
     if (sc.weapons)
@@ -452,7 +473,7 @@ Report RunOnce(const Scenario& sc, std::string* folder)
             const std::string name = Utf8(fd.cFileName);
             if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "simhost.exe" ||
                 name == "tarquell.asi" || name == "script.txt" || name == "report.txt" ||
-                name == "simproxy.dll")
+                name == "simproxy.dll" || name == "simforeign.dll")
                 continue;
             r.files[name] = ReadFile(folder + "\\" + name);
         } while (FindNextFileW(h, &fd));
@@ -563,18 +584,31 @@ size_t AfterHeader(const std::string& text, std::string* lineBreak)
 }
 
 
-// The report's lines with the run's own folder named alike; with live keys,
+// The report's lines with the run's own folder and the modules' addresses
+// named alike; with live keys,
 // every thread count after a load that returned is taken one lower (the
 // watcher), so that a difference of anything but exactly one remains.
 std::vector<std::string> Normalised(const Report& r, const std::string& folder, bool keysOn)
 {
     std::vector<std::string> v = Lines(r.raw);
     bool loaded = false;
+    // A message box's text shows it with its backslashes escaped.
+    std::string escaped;
+    for (char c : folder)
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
     for (std::string& line : v) {
         for (size_t p; (p = line.find(folder)) != std::string::npos;)
             line.replace(p, folder.size(), "FOLDER");
-        if (line.rfind("load: returned", 0) == 0)
+        for (size_t p; (p = line.find(escaped)) != std::string::npos;)
+            line.replace(p, escaped.size(), "FOLDER");
+        if (line.rfind("load: returned", 0) == 0) {
             loaded = true;
+            // Where the system maps a module is its choice: a later copy
+            // lands where the first one's threads and tables leave room.
+            const size_t at = line.find("module=0x");
+            if (at != std::string::npos)
+                line.replace(at + 7, 10, "ADDRESS");
+        }
         if (keysOn && loaded && line.rfind("threads: ", 0) == 0) {
             const long n = atol(line.c_str() + 9);
             if (n > 0)
@@ -703,11 +737,13 @@ std::string Diff(const std::vector<std::string>& a, const std::vector<std::strin
     return out;
 }
 
+// The last line of a log, passing over the notes of a later copy, which the
+// owner's watcher writes at a look of its own, whenever that comes.
 std::string LastLine(const std::string& text)
 {
     const std::vector<std::string> v = Lines(text);
     for (size_t i = v.size(); i-- > 0;)
-        if (!v[i].empty())
+        if (!v[i].empty() && v[i].rfind("second copy ", 0) != 0)
             return v[i];
     return "";
 }

@@ -17,7 +17,8 @@ struct MsgBox {
     std::string caption;
     unsigned style = 0;
     std::string answer;  // "yes", "no" or "ok"
-    std::string text;    // with real line breaks
+    std::string text;    // with real line breaks (UTF-8 from MessageBoxW)
+    bool wide = false;   // MessageBoxW
 };
 
 struct Change {
@@ -97,6 +98,8 @@ struct Scenario {
     std::string folderName;                          // UTF-8 text ending the game folder's name, any
                                                      // character Windows allows; the plug-in and the
                                                      // tables stay in the game folder then
+    std::vector<std::string> foreignDirs;            // folders below the game folder ("" = the game
+                                                     // folder) that get a copy of simforeign.dll
     std::vector<std::string> locked;                 // data files held open without sharing during the run
     unsigned timeoutMs = 120000;                     // a run that takes longer is a test failure
     // Run a second time with WriteLog=1 and ReloadTables=1 added to the

@@ -249,10 +249,10 @@ void CheckPlaces(const Places& p, Findings& out)
     for (size_t i = 1; i < p.copies.size(); ++i) {
         Finding f = NewFinding(kWarning, FileBelow(p.copies[i], kPlugin).c_str(),
                                "another copy of the plug-in: a plug-in loader loads every copy "
-                               "that it finds, and each one patches the game");
+                               "that it finds; the first one works, and this one shows a message "
+                               "at start and does nothing");
         f.notes.push_back(PlaceOfFile(out, first) + " is loaded first; the tables are checked "
-                          "where it reads them, in " + FolderWords(p.tables) +
-                          ", and this copy reads those of " + FolderWords(p.copies[i]));
+                          "where it reads them, in " + FolderWords(p.tables));
         f.helps.push_back("keep one tarquell.asi: remove this one, or " + PlaceOfFile(out, first));
         AddFinding(out, f);
     }

@@ -115,7 +115,13 @@ void load(const char* path)
     memcpy(g_before, H(HOST_LO), HOST_HI - HOST_LO);
     out("load: %s\n", path);
     g_loading = 1;
-    g_module = LoadLibraryA(path);
+    {
+        /* The path in UTF-8, so that a folder in any alphabet loads. */
+        WCHAR wide[MAX_PATH];
+        if (!MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, MAX_PATH))
+            die("load: the path is no UTF-8 or too long");
+        g_module = LoadLibraryW(wide);
+    }
     err = GetLastError();
     g_loading = 0;
     report_changes();

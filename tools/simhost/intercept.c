@@ -1,5 +1,5 @@
 /* Interception of the plug-in's calls into the system: a message box is
- * recorded and answered from the script's list (after the statement of
+ * recorded (MessageBoxA and MessageBoxW alike) and answered from the script's list (after the statement of
  * onprompt, if one waits), ExitProcess during the load ends the report, and
  * on request SuspendThread fails or the folder's change notification is
  * refused. Each is taken over by a jump written at the system function's
@@ -18,7 +18,9 @@ static char g_onPrompt[4096];
  * statement of onprompt while the question is open. */
 static void (*statement)(char* line);
 
-static int WINAPI FakeMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
+/* Both message functions: the text and caption of MessageBoxW come here
+ * in UTF-8, and its line says wide=yes. */
+static int record_box(HWND owner, const char* text, const char* caption, UINT style, int wide)
 {
     int answer = IDOK;
     const char* name = "ok";
@@ -38,10 +40,23 @@ static int WINAPI FakeMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
     ++g_boxes;
     out("msgbox %d: owner=%s caption=\"", g_boxes, owner ? "window" : "none");
     print_escaped(caption ? caption : "(null)");
-    out("\" style=0x%X answer=%s text=\"", style, name);
+    out("\" style=0x%X answer=%s%s text=\"", style, name, wide ? " wide=yes" : "");
     print_escaped(text ? text : "(null)");
     out("\"\n");
     return answer;
+}
+
+static int WINAPI FakeMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
+{
+    return record_box(owner, text, caption, style, 0);
+}
+
+static int WINAPI FakeMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style)
+{
+    static char t[8192], c[1024];
+    if (!text || !WideCharToMultiByte(CP_UTF8, 0, text, -1, t, sizeof t, NULL, NULL)) strcpy(t, "(null)");
+    if (!caption || !WideCharToMultiByte(CP_UTF8, 0, caption, -1, c, sizeof c, NULL, NULL)) strcpy(c, "(null)");
+    return record_box(owner, t, c, style, 1);
 }
 
 static void WINAPI FakeExitProcess(UINT code)
@@ -114,6 +129,7 @@ void intercept(void (*run_statement)(char* line))
     HMODULE user32 = LoadLibraryA("user32.dll");
     HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
     splice((void*)GetProcAddress(user32, "MessageBoxA"), (void*)FakeMessageBoxA);
+    splice((void*)GetProcAddress(user32, "MessageBoxW"), (void*)FakeMessageBoxW);
     splice((void*)GetProcAddress(kernel32, "ExitProcess"), (void*)FakeExitProcess);
 }
 

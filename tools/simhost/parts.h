@@ -49,4 +49,8 @@ void stress_end(void);
 /* loader.c: the plug-in loader's way */
 void loader(const char* how);
 
+/* foreign.c: another plug-in at the sites, and a clean exit */
+void foreign(char* args);
+void clean_exit(void);
+
 #endif

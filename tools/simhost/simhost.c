@@ -9,7 +9,7 @@
  *                            (Yes once the list is used up)
  *   poke ADDR BYTE ...       lay bytes before the load (another host build)
  *   corrupt                  lay a wrong byte at every check address
- *   load PATH                load the plug-in and report
+ *   load PATH                load the plug-in (PATH in UTF-8) and report
  *   loader call|proxy        load the plug-in the way plug-in loaders do: every
  *                            tarquell.asi of this program's folder, then of each
  *                            folder inside scripts (in name order, a to z taken
@@ -60,13 +60,19 @@
  *                            address of the zoom splice holds a ret and every
  *                            host sound routine a recording stub meanwhile
  *   stressend                stop and join that thread and report what it saw
+ *   foreign PATH SITE FORM   load the DLL PATH (simforeign.dll) and have it write a
+ *                            jump at SITE as another plug-in would: FORM is e9,
+ *                            e8, eb, ff25, pushret or nomodule (simforeign.c)
+ *   exit                     end the process cleanly: every module gets its
+ *                            process detach (the report ends here)
  *   run SITE [reg=V ...] [stack=V,V,...]
  *                            set eax..ebp, lay the stack (first value on top),
  *                            jump to SITE and capture the registers when
  *                            control reaches an int3 in the host range
  *
  * Report lines (stdout):
- *   msgbox N: owner=none caption="..." style=0x... answer=yes|no|ok text="..."
+ *   msgbox N: owner=none caption="..." style=0x... answer=yes|no|ok [wide=yes] text="..."
+ *                            (wide=yes: MessageBoxW, its texts in UTF-8)
  *   change ADDR +LEN [label] OLD.. -> NEW.. [jump=module+OFF]
  *   load: returned module=ADDR changes=N
  *   loader: call|proxy, under the loader's lock: yes|no
@@ -80,6 +86,8 @@
  *   save: HOW NAME N bytes | delete: NAME | release: N handles
  *   failsuspend: on|off | failnotify: first|next | park: at ADDR | unpark: done
  *   threads: N
+ *   foreign: FORM at SITE into PATH+0xOFF | foreign: FORM at SITE to no module
+ *   exit: clean
  *   stress: passes=N
  *   stress zoom: 0x........ count=N
  *   stress sound: none count=N | stress sound: ADDR args=[...] count=N
@@ -107,6 +115,7 @@
  *                  waitlog, threads, thread)
  *   hookthreads.c  the parked thread and the stress thread (with stress.asm)
  *   loader.c       the plug-in loader's way (with simproxy.c)
+ *   foreign.c      another plug-in's jumps (with simforeign.c), the clean exit
  */
 
 /* ---- the script ---- */
@@ -217,6 +226,10 @@ static void statement(char* line)
         stress_start(args);
     } else if (!strcmp(verb, "stressend")) {
         stress_end();
+    } else if (!strcmp(verb, "foreign")) {
+        foreign(args);
+    } else if (!strcmp(verb, "exit")) {
+        clean_exit();
     } else if (!strcmp(verb, "run")) {
         run_line(args);
     } else {

@@ -262,10 +262,10 @@ run '[TARQUELL]\nWeaponID=2\n' - - 1 \
 lay scripts/tarquell.asi && printf '1 0 0 0 1 1.0 Pistol\n1 0 x 0 1 1.0 Shotgun\n' >"$dir/case$((n + 1))/scripts/weapons.txt"
 run '[TARQUELL]\nWeaponID=2\n' - - 1 \
   '{d}/scripts/weapons.txt:2:5: error: record 1 (weapon type 1), field 3 (physics type)'
-# More than one copy: each patches the game; the first one's folder is checked.
+# More than one copy: the first one works, the others step aside; the first one's folder is checked.
 lay tarquell.asi plugins/tarquell.asi scripts/tarquell.asi scripts/weapons.txt
 run '[TARQUELL]\nWeaponID=3\n' "$W3" - 0 \
-  '{d}/scripts/tarquell.asi: warning: another copy of the plug-in: a plug-in loader loads every copy that it finds, and each one patches the game' \
+  '{d}/scripts/tarquell.asi: warning: another copy of the plug-in: a plug-in loader loads every copy that it finds; the first one works, and this one shows a message at start and does nothing' \
   '{d}/plugins/tarquell.asi: warning: another copy' 'help: keep one tarquell.asi: remove this one, or {d}/tarquell.asi' \
   '{d}/scripts/weapons.txt: warning: not read: the plug-in beside the game'"'"'s executable reads {d}/weapons.txt' \
   '(3 warnings)'
