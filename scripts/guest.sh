@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
 # The test guest, for machines that cannot run 32-bit programs: an x86-64
-# Debian 12 system under qemu-system-x86_64 (software emulation) with Wine,
-# which runs one command in the checkout, shared at the same path.
+# Linux under qemu-system-x86_64 (software emulation) with Wine, which runs
+# one command in the checkout, shared read-write at the same path.
 #
-#   guest.sh image        build the guest image unless the cache holds it
-#                         for this recipe; print its folder
-#   guest.sh status       "ready" when the cache holds the image of this
-#                         recipe, else "missing" (nothing is built)
+#   guest.sh image        make the guest unless the cache holds it for this
+#                         recipe; print its folder
+#   guest.sh status       "ready" when the cache holds the guest of this
+#                         recipe, else "missing" (nothing is made)
 #   guest.sh run CMD...   run CMD in the guest, in the current folder (which
 #                         must lie inside the checkout), with its output
 #                         shown as it comes; exit with CMD's status
 #
-# The image is built from Debian's packages (debootstrap, then apt in a
-# chroot; nothing 32-bit runs on this machine) and kept in
-# $TQ_GUEST_CACHE (default ~/.cache/tarquell), outside build/, under a name
-# made from its recipe (build_image, the package list and guest-init.sh): a
-# change to any of them builds a new one. Each run boots a copy-on-write snapshot of it, so runs never change
-# the image and may run side by side.
+# The guest boots this machine's own root, where setup.sh installs Wine:
+# read-only over 9p under an overlay whose writes go to memory, with
+# Debian's kernel (unpacked, not installed), a busybox initramfs, and two
+# small disks: copies of the folders that Wine opens most, and Wine's prefix,
+# made by one boot. Nothing is installed in a chroot; the first run makes it
+# in about 3 minutes.
+#
+# TQ_GUEST_ROOT=image boots instead a Debian 12 image made from Debian's
+# packages (debootstrap, then apt in a chroot, 6 to 14 minutes), for a
+# machine whose own root cannot hold Wine's i386 packages.
+#
+# Both are kept in $TQ_GUEST_CACHE (default ~/.cache/tarquell), outside
+# build/, under a name made from their recipe (root-* from build_root, the
+# scripts of the guest and the names, sizes and times of the copied folders;
+# guest-* from build_image, the package list and guest-init.sh): a change to
+# any of them makes a new one. Each run boots copy-on-write snapshots of the
+# disks, so runs never change them and may run side by side.
 #
 #   TQ_GUEST_CPUS      virtual processors (default: this machine's count)
 #   TQ_GUEST_MEM       memory in MiB (default 4096)
 #   TQ_GUEST_BOOT      seconds the guest may take to boot (default 300)
 #   TQ_GUEST_TIMEOUT   seconds the whole run may take (default 4800)
+#   TQ_GUEST_ROOT      "image" for the Debian image (default: this machine's)
 #   TQ_DEBIAN_MIRROR   Debian mirror for the image (default: the first of
 #                      this machine's apt sources, else deb.debian.org)
 set -uo pipefail
