@@ -259,7 +259,7 @@ build_root() {
     mkfs.ext4 -q -F -L tqfiles -d "$work/files" "$work/files.img" "${size}M" >/dev/null ||
         die "mkfs.ext4 could not make the files disk"
     rm -rf "$work/files"
-    mkfs.ext4 -q -F -L tqprefix "$work/prefix.img" 1024M >/dev/null || die "mkfs.ext4 could not make the prefix disk"
+    mkfs.ext4 -q -F -L tqprefix "$work/prefix.img" 2048M >/dev/null || die "mkfs.ext4 could not make the prefix disk"
     say "disks ready after $((SECONDS - started)) s"
 
     # First boot: Wine's prefix made once, on its disk.
