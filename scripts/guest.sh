@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
 # The test guest, for machines that cannot run 32-bit programs: an x86-64
-# Debian 12 system under qemu-system-x86_64 (software emulation) with Wine,
-# which runs one command in the checkout, shared at the same path.
+# Linux under qemu-system-x86_64 (software emulation) with Wine, which runs
+# one command in the checkout, shared read-write at the same path.
 #
-#   guest.sh image        build the guest image unless the cache holds it
-#                         for this recipe; print its folder
-#   guest.sh status       "ready" when the cache holds the image of this
-#                         recipe, else "missing" (nothing is built)
+#   guest.sh image        make the guest unless the cache holds it for this
+#                         recipe; print its folder
+#   guest.sh status       "ready" when the cache holds the guest of this
+#                         recipe, else "missing" (nothing is made)
 #   guest.sh run CMD...   run CMD in the guest, in the current folder (which
 #                         must lie inside the checkout), with its output
 #                         shown as it comes; exit with CMD's status
 #
-# The image is built from Debian's packages (debootstrap, then apt in a
-# chroot; nothing 32-bit runs on this machine) and kept in
-# $TQ_GUEST_CACHE (default ~/.cache/tarquell), outside build/, under a name
-# made from its recipe (build_image, the package list and guest-init.sh): a
-# change to any of them builds a new one. Each run boots a copy-on-write snapshot of it, so runs never change
-# the image and may run side by side.
+# The guest boots this machine's own root, where setup.sh installs Wine:
+# read-only over 9p under an overlay whose writes go to memory, with
+# Debian's kernel (unpacked, not installed), a busybox initramfs, and two
+# small disks: copies of the folders that Wine opens most, and Wine's prefix,
+# made by one boot. Nothing is installed in a chroot; the first run makes it
+# in about 3 minutes.
+#
+# TQ_GUEST_ROOT=image boots instead a Debian 12 image made from Debian's
+# packages (debootstrap, then apt in a chroot, 6 to 14 minutes), for a
+# machine whose own root cannot hold Wine's i386 packages.
+#
+# Both are kept in $TQ_GUEST_CACHE (default ~/.cache/tarquell), outside
+# build/, under a name made from their recipe (root-* from build_root, the
+# scripts of the guest and the names, sizes and times of the copied folders;
+# guest-* from build_image, the package list and guest-init.sh): a change to
+# any of them makes a new one. Each run boots copy-on-write snapshots of the
+# disks, so runs never change them and may run side by side.
 #
 #   TQ_GUEST_CPUS      virtual processors (default: this machine's count)
 #   TQ_GUEST_MEM       memory in MiB (default 4096)
 #   TQ_GUEST_BOOT      seconds the guest may take to boot (default 300)
 #   TQ_GUEST_TIMEOUT   seconds the whole run may take (default 4800)
+#   TQ_GUEST_ROOT      "image" for the Debian image (default: this machine's)
 #   TQ_DEBIAN_MIRROR   Debian mirror for the image (default: the first of
 #                      this machine's apt sources, else deb.debian.org)
 set -uo pipefail
@@ -39,19 +51,28 @@ packages="linux-image-amd64 kmod wine wine32:i386 cmake binutils-mingw-w64-i686 
 say() { echo "guest: $*" >&2; }
 die() { echo "guest: $*" >&2; exit 1; }
 
-# boot DIR CTL SNAPSHOT: boots the image of DIR with the control folder CTL
-# (which holds src and cmd) and waits for it to end. Streams CTL/out to
-# stdout. Returns the command's status, or 125 with a message when the guest
-# did not boot, did not finish in time or ended without a status.
+# boot DIR CTL SNAPSHOT: boots the guest made in DIR (an image, or the
+# kernel, initramfs and disks of the machine-root guest) with the control
+# folder CTL (which holds src and cmd) and waits for it to end; SNAPSHOT "on"
+# throws away what the guest writes to its disks. Streams CTL/out to stdout.
+# Returns the command's status, or 125 with a message when the guest did not
+# boot, did not finish in time or ended without a status.
 boot() {
-    local dir="$1" ctl="$2" snapshot="$3" src qemu tailer start now booted=0 status
+    local dir="$1" ctl="$2" snapshot="$3" src qemu tailer start now booted=0 status machine
     src="$(cat "$ctl/src")"
     : >"$ctl/out"
+    if [ -f "$dir/root.img" ]; then
+        machine=(-append "root=/dev/vda rw console=ttyS0 panic=-1 quiet loglevel=3 init=/sbin/tq-init"
+            -drive "file=$dir/root.img,format=raw,if=virtio,snapshot=$snapshot")
+    else
+        machine=(-append "console=ttyS0 panic=-1 quiet loglevel=3 tq.modules=$dir/modules"
+            -drive "file=$dir/files.img,format=raw,if=virtio,readonly=on"
+            -drive "file=$dir/prefix.img,format=raw,if=virtio,snapshot=$snapshot"
+            -virtfs "local,path=/,mount_tag=tqroot,security_model=none,readonly=on,multidevs=remap")
+    fi
     qemu-system-x86_64 -accel tcg,thread=multi -cpu max,-smap,-smep \
         -smp "${TQ_GUEST_CPUS:-$(nproc)}" -m "${TQ_GUEST_MEM:-4096}" \
-        -kernel "$dir/vmlinuz" -initrd "$dir/initrd.img" \
-        -append "root=/dev/vda rw console=ttyS0 panic=-1 quiet loglevel=3 init=/sbin/tq-init" \
-        -drive "file=$dir/root.img,format=raw,if=virtio,snapshot=$snapshot" \
+        -kernel "$dir/vmlinuz" -initrd "$dir/initrd.img" "${machine[@]}" \
         -virtfs "local,path=$ctl,mount_tag=tqctl,security_model=none" \
         -virtfs "local,path=$src,mount_tag=tqsrc,security_model=none" \
         -nic none -display none -monitor none -parallel none \
@@ -167,6 +188,108 @@ EOT
     say "guest image ready after $((SECONDS - started)) s"
 }
 
+# The machine-root guest: this machine's own root (where setup.sh installs
+# Wine, which cannot run here) read over 9p, with Debian's kernel, a small
+# initramfs (scripts/guest-initramfs.sh) and two small disks: the folders
+# below, copied, and Wine's prefix, made by one boot. Reading over 9p costs a
+# round trip to the host per file opened: these folders are those that
+# Wine's processes open most (measured with strace in the guest: the 32-bit
+# libraries and Wine, then locale, time zone and font data).
+root_folders="/usr/lib/i386-linux-gnu /usr/lib/wine /usr/share/wine /usr/lib/locale /usr/share/zoneinfo
+    /usr/share/fonts /usr/share/fontconfig /etc/fonts /var/cache/fontconfig"
+# What the initramfs loads to reach its disks, the 9p shares and the overlay.
+root_modules="virtio_pci virtio_blk 9pnet_virtio 9p overlay ext4"
+
+build_root() {
+    local work="$guest.new" started=$SECONDS kernel pkg kv initrd m folder size ctl status
+    for m in qemu-system-x86_64 mkfs.ext4 depmod busybox cpio wine; do
+        command -v "$m" >/dev/null ||
+            die "$m is missing: qemu-system-x86, e2fsprogs, kmod, busybox-static, cpio and Wine are needed (bash scripts/setup.sh installs them)"
+    done
+    [ -x /usr/lib/wine/wine ] || die "32-bit Wine is missing on this machine (bash scripts/setup.sh installs it)"
+    say "making the guest of this machine's root in $guest (once for this recipe, about 3 minutes)"
+    rm -rf "$work"
+    mkdir -p "$work"
+
+    # Debian's kernel, unpacked without installing it; depmod makes the
+    # module index that the package leaves to its install script.
+    kernel="$work/kernel"
+    pkg="$(apt-cache depends linux-image-amd64 2>/dev/null |
+        sed -n 's/^ *Depends: \(linux-image-[0-9][^ ]*\)$/\1/p' | head -n 1)"
+    [ -n "$pkg" ] || die "apt knows no linux-image-amd64 (apt-get update?)"
+    (cd "$work" && apt-get download -q "$pkg") >"$work/kernel.log" 2>&1 &&
+        dpkg-deb -x "$work/$pkg"_*.deb "$kernel" ||
+        { tail -n 20 "$work/kernel.log" >&2; die "the kernel $pkg could not be fetched (log: $work/kernel.log)"; }
+    rm -f "$work/$pkg"_*.deb
+    kv="$(ls "$kernel/lib/modules")"
+    depmod -b "$kernel" "$kv" || die "depmod failed on the kernel's modules"
+    say "kernel $kv unpacked after $((SECONDS - started)) s"
+
+    initrd="$work/initrd"
+    mkdir -p "$initrd/bin" "$initrd/modules" "$initrd/dev" "$initrd/proc" "$initrd/sys"
+    cp "$(command -v busybox)" "$initrd/bin/busybox"
+    install -m 755 "$root/scripts/guest-initramfs.sh" "$initrd/init"
+    install -m 755 "$root/scripts/guest-init.sh" "$initrd/tq-init"
+    modprobe -d "$kernel" -S "$kv" -a --show-depends $root_modules 2>/dev/null |
+        awk '$1 == "insmod" && !seen[$2]++ { print $2 }' >"$work/modules.order"
+    [ -s "$work/modules.order" ] || die "the kernel's modules for the initramfs were not found"
+    while read -r m; do
+        cp "$m" "$initrd/modules/" && echo "${m##*/}" >>"$initrd/modules/order" || die "could not copy $m"
+    done <"$work/modules.order"
+    rm -f "$work/modules.order"
+    (cd "$initrd" && find . | cpio -o -H newc --quiet | gzip -1) >"$work/initrd.img" ||
+        die "the initramfs could not be made"
+    rm -rf "$initrd"
+    mv "$kernel/boot/vmlinuz-$kv" "$work/vmlinuz"
+    mv "$kernel/lib/modules/$kv" "$work/modules"
+    rm -rf "$kernel"
+
+    # The files disk: copies of the folders (hard links where they share
+    # this machine's file system).
+    mkdir -p "$work/files"
+    for folder in $root_folders; do
+        [ -d "$folder" ] || continue
+        mkdir -p "$work/files${folder%/*}"
+        cp -al "$folder" "$work/files$folder" 2>/dev/null ||
+            { rm -rf "$work/files$folder"; cp -a "$folder" "$work/files$folder"; } ||
+            die "could not copy $folder"
+        echo "$folder" >>"$work/files/.tq-folders"
+    done
+    size=$(($(du -sm "$work/files" | cut -f1) * 11 / 10 + 64))
+    mkfs.ext4 -q -F -L tqfiles -d "$work/files" "$work/files.img" "${size}M" >/dev/null ||
+        die "mkfs.ext4 could not make the files disk"
+    rm -rf "$work/files"
+    mkfs.ext4 -q -F -L tqprefix "$work/prefix.img" 2048M >/dev/null || die "mkfs.ext4 could not make the prefix disk"
+    say "disks ready after $((SECONDS - started)) s"
+
+    # First boot: Wine's prefix made once, on its disk.
+    say "first boot: making Wine's prefix"
+    ctl="$(mktemp -d)"
+    echo "$work" >"$ctl/src"
+    cat >"$ctl/cmd" <<'EOT'
+export WINEPREFIX=/root/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+wineboot -i && wineserver -w && test -f "$WINEPREFIX/system.reg" && echo "prefix ready"
+EOT
+    boot "$work" "$ctl" off
+    status=$?
+    rm -rf "$ctl"
+    [ "$status" -eq 0 ] || die "the first boot of the guest failed (status $status)"
+    mv "$work" "$guest"
+    say "guest ready after $((SECONDS - started)) s"
+}
+
+# root_folder: where the machine-root guest of this recipe is kept. The recipe
+# covers the scripts that make it and what the disk's folders hold (names,
+# sizes, times), so an upgrade of Wine or of its libraries makes a new one.
+root_folder() {
+    local key
+    key="$( (declare -f build_root; echo "$root_folders $root_modules"
+        cat "$root/scripts/guest-init.sh" "$root/scripts/guest-initramfs.sh"
+        find $root_folders -printf '%p %s %T@ %m %l\n' 2>/dev/null) |
+        sha256sum | cut -c1-12)"
+    echo "$cache/root-$key"
+}
+
 image_folder() {
     local key
     key="$( (declare -f build_image; echo "$packages"; cat "$root/scripts/guest-init.sh") |
@@ -187,13 +310,34 @@ ensure_image() {
     flock -u 9
 }
 
+# ensure_guest: sets guest to the folder of the guest to boot, made first
+# unless the cache holds it: the machine-root guest, or the image with
+# TQ_GUEST_ROOT=image.
+ensure_guest() {
+    if [ "${TQ_GUEST_ROOT:-machine}" = image ]; then
+        ensure_image
+        guest="$image"
+        return
+    fi
+    guest="$(root_folder)"
+    mkdir -p "$cache"
+    exec 8>"$cache/root.lock"
+    flock 8
+    [ -f "$guest/prefix.img" ] || build_root
+    touch "$guest"
+    find "$cache" -mindepth 1 -maxdepth 1 -name 'root-*' ! -path "$guest" -mtime +7 \
+        -exec rm -rf {} + 2>/dev/null
+    flock -u 8
+}
+
 case "${1:-}" in
 status)
-    if [ -f "$(image_folder)/root.img" ]; then echo ready; else echo missing; fi
+    if [ "${TQ_GUEST_ROOT:-machine}" = image ]; then ready="$(image_folder)/root.img"; else ready="$(root_folder)/prefix.img"; fi
+    if [ -f "$ready" ]; then echo ready; else echo missing; fi
     ;;
 image)
-    ensure_image
-    echo "$image"
+    ensure_guest
+    echo "$guest"
     ;;
 run)
     shift
@@ -202,14 +346,14 @@ run)
     "$root"/*) ;;
     *) die "the current folder $PWD is outside the checkout $root" ;;
     esac
-    ensure_image
+    ensure_guest
     ctl="$(mktemp -d)"
     trap 'rm -rf "$ctl"' EXIT
     echo "$root" >"$ctl/src"
     {
         printf 'cd %q || exit 125\n' "$PWD"
         # The caller's settings for what runs in the guest; Wine's prefix is
-        # the one in the image.
+        # the guest's own.
         for name in $(compgen -e); do
             case "$name" in
             WINEPREFIX) ;;
@@ -220,7 +364,7 @@ run)
         printf '%q ' "$@"
         echo
     } >"$ctl/cmd"
-    boot "$image" "$ctl" on
+    boot "$guest" "$ctl" on
     exit $?
     ;;
 *)

@@ -44,15 +44,16 @@ use_guest() {
 }
 
 guest_notice() {
-    local image
+    local state what="this machine's own root" minutes=3
+    if [ "${TQ_GUEST_ROOT:-machine}" = image ]; then what="a Debian image"; minutes=6; fi
     case "$(bash "$(dirname "${BASH_SOURCE[0]}")/guest.sh" status 2>/dev/null)" in
-    ready) image="its image is built" ;;
-    *) image="its image is not built yet: the first run that needs Wine builds it once, about 6 minutes" ;;
+    ready) state="it is ready" ;;
+    *) state="it is not made yet: the first run that needs Wine makes it once, about $minutes minutes" ;;
     esac
     if [ "${TQ_GUEST:-}" = 1 ]; then
-        echo "tarquell: TQ_GUEST=1: Wine runs inside an x86-64 guest under qemu-system-x86_64 (software emulation, slow); $image"
+        echo "tarquell: TQ_GUEST=1: Wine runs inside an x86-64 guest of $what under qemu-system-x86_64 (software emulation, slow); $state"
     else
-        echo "tarquell: this machine cannot run 32-bit programs (its kernel has no IA-32 emulation): Wine runs inside an x86-64 guest under qemu-system-x86_64 (software emulation, slow); $image"
+        echo "tarquell: this machine cannot run 32-bit programs (its kernel has no IA-32 emulation): Wine runs inside an x86-64 guest of $what under qemu-system-x86_64 (software emulation, slow); $state"
     fi
 }
 

@@ -2,10 +2,12 @@
 # Brings a Debian 12 machine to everything the build, the tests, the package
 # and the benchmarks use; installs only what is missing.
 #   setup.sh        cross toolchain (mingw-w64 i686, nasm), cmake, GoogleTest's
-#                   sources, g++ for the native checker, zip and unzip; and
-#                   where Wine runs: Wine itself (i386 architecture, wine32)
-#                   or, on a machine that cannot run 32-bit programs, what
-#                   makes the test guest (qemu-system-x86, debootstrap)
+#                   sources, g++ for the native checker, zip and unzip, Wine
+#                   (i386 architecture, wine32) and, on a machine that cannot
+#                   run 32-bit programs, what makes the test guest
+#                   (qemu-system-x86, kmod, busybox-static, cpio, e2fsprogs;
+#                   debootstrap for the guest image that TQ_GUEST_ROOT=image
+#                   asks for)
 #   setup.sh fuzz   clang with its sanitizer and libFuzzer runtimes
 # Says in one line when Wine has to run in the test guest.
 set -euo pipefail
@@ -59,12 +61,28 @@ if use_guest; then
     guest_notice
 fi
 install g++-mingw-w64-i686 nasm cmake make g++ googletest zip unzip
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+    updated=0
+fi
+# Wine is installed here even where it cannot run: the test guest boots this
+# machine's own root. There the install scripts of a few i386 packages cannot
+# run their own i386 programs (glib's schema and module caches, which Wine
+# does not use) and go on without them; should one stop at such a step, dpkg
+# is brought back to a consistent state, so that apt works on and a later run
+# of this script finds everything in place.
+wine_installed=1
+install wine wine32:i386 || wine_installed=0
 if [ "$guest" -eq 1 ]; then
-    install qemu-system-x86 debootstrap e2fsprogs
-else
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        $SUDO dpkg --add-architecture i386
-        updated=0
+    install qemu-system-x86 e2fsprogs kmod busybox-static cpio debootstrap
+    if [ -n "$($SUDO dpkg --audit 2>/dev/null)" ]; then
+        $SUDO dpkg --configure -a >/dev/null 2>&1 || true
     fi
-    install wine wine32:i386
+    if [ -n "$($SUDO dpkg --audit 2>/dev/null)" ] || ! have_pkg wine32:i386; then
+        $SUDO dpkg --audit >&2 || true
+        echo "setup: Wine's packages could not be installed and configured (above)" >&2
+        exit 1
+    fi
+elif [ "$wine_installed" -eq 0 ]; then
+    exit 1
 fi
