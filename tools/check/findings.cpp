@@ -6,6 +6,14 @@
 
 #include "tools/check/textplace.h"
 
+Note NoteAt(const TextFile& tf, const char* file, size_t offset, const std::string& text)
+{
+    Note n(text);
+    n.file = file;
+    PlaceOf(tf, offset, &n.line, &n.column);
+    return n;
+}
+
 void AddFinding(Findings& out, const Finding& f)
 {
     out.list.push_back(f);

@@ -34,6 +34,9 @@ struct Note {
     Note(const std::string& t, const std::string& f, int l, int c) : text(t), file(f), line(l), column(c) {}
 };
 
+// A note placed at offset of the data file tf, named file.
+Note NoteAt(const TextFile& tf, const char* file, size_t offset, const std::string& text);
+
 struct Finding {
     Severity severity = kWarning;
     std::string file;              // "weapons.txt"; empty: no file

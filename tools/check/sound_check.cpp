@@ -61,7 +61,7 @@ Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& t
 {
     Finding f = NewFinding(sev, kFile, text);
     PlaceOf(tf, offset, &f.line, &f.column);
-    f.excerpt = Excerpt(tf, f.line, f.column, width);
+    f.excerpt = Excerpt(tf, offset, width);
     return f;
 }
 
@@ -204,7 +204,9 @@ std::string ShiftHint(const TextFile& tf, const Layout& l, int32_t entry, int fa
 void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layout& l,
                  const Settings& s, std::vector<Cause>& causes, Findings& out)
 {
-    const size_t at = OffsetOf(tf, e.line, e.column);
+    const size_t at = ReaderOffset(tf, e.line, e.column);
+    int atLine, atColumn;
+    PlaceOf(tf, at, &atLine, &atColumn);
     Finding f = At(tf, kError, at, "");
     f.message = SoundErrorText(e.kind);
     std::string expected, found;
@@ -243,8 +245,8 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
         f.message = SoundErrorText(e.kind);
         f.notes = c->notes;
         if (c->at != at)
-            f.notes.push_back("the plug-in then stops at line " + std::to_string(e.line) +
-                              ", column " + std::to_string(e.column) + ": " + found);
+            f.notes.push_back("the plug-in then stops at line " + std::to_string(atLine) +
+                              ", column " + std::to_string(atColumn) + ": " + found);
         f.helps = c->helps;
         causes.erase(causes.begin() + (c - causes.data()));
         AddFinding(out, f);
@@ -299,7 +301,7 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
             g.message = f.message;
             g.notes.push_back("its first digit is read as the type digit of " + Entry(e.entry) +
                               ", and every later entry is shifted");
-            g.notes.push_back(Note("the plug-in then stops here: " + found, kFile, e.line, e.column));
+            g.notes.push_back(NoteAt(tf, kFile, at, "the plug-in then stops here: " + found));
             g.helps.push_back("remove \"" + Printable(extra) + "\" from line " +
                               std::to_string(digitLine));
             AddFinding(out, g);
@@ -308,13 +310,9 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
         // Only an entry that starts on a line of its own: one that starts where
         // the entry before it spilled over is a shift of that entry's.
         const bool ownLine = e.entry == 0 || LineOf(tf, prevEnd) < digitLine;
-        if (fields && ownLine && e.line > digitLine) {
+        if (fields && ownLine && atLine > digitLine) {
             // A number too few: the entry reads on into the next line.
-            size_t lineEnd = tf.text.find('\n', d);
-            if (lineEnd == std::string::npos)
-                lineEnd = tf.text.size();
-            if (lineEnd > d && tf.text[lineEnd - 1] == '\r')
-                --lineEnd;
+            const size_t lineEnd = EndOfLine(tf, d);
             size_t given = 0;
             for (size_t p = NextNonSpace(tf, d + 1); p < lineEnd; p = NextNonSpace(tf, WordEnd(tf, p)))
                 ++given;
@@ -327,8 +325,8 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
                                std::to_string(given),
                            1);
             g.message = f.message;
-            g.notes.push_back(Note("the plug-in reads on into the next line and stops here: " + found,
-                                   kFile, e.line, e.column));
+            g.notes.push_back(
+                NoteAt(tf, kFile, at, "the plug-in reads on into the next line and stops here: " + found));
             std::string more;
             for (size_t k = given; k < wants; ++k)
                 more += fields[k] == 'f' ? " 1.0" : " 0";
@@ -342,21 +340,18 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
         }
     }
     if (e.kind != kSoundMissingEntry) {
-        const std::string hint = ShiftHint(tf, l, e.entry, e.line);
+        const std::string hint = ShiftHint(tf, l, e.entry, atLine);
         if (!hint.empty())
             f.notes.push_back(hint);
     }
     AddFinding(out, f);
 }
 
-Layout ReadLayout(const std::string& path, const TextFile& tf)
+Layout ReadLayout(const TextFile& tf)
 {
     Layout l;
-    FILE* f = fopen(path.c_str(), "r");
-    if (!f)
-        return l;
     TextInput* in = new TextInput;
-    TextOpen(*in, f);
+    TextOpenMemory(*in, tf.text.data(), tf.text.size());
     size_t pos = 0;
     for (;;) {
         uint8_t type = 0;
@@ -366,11 +361,10 @@ Layout ReadLayout(const std::string& path, const TextFile& tf)
         if (e.kind != kSoundOk)
             break;
         l.digitAt.push_back(NextDigit(tf, pos));
-        pos = OffsetOf(tf, e.line, e.column);
+        pos = ReaderOffset(tf, e.line, e.column);
         l.endAt.push_back(pos);
     }
     delete in;
-    fclose(f);
     return l;
 }
 
@@ -396,9 +390,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                               " has a number too many, the number's first digit is taken as the "
                               "next entry's type digit, and every later entry is shifted");
         } else if (LineOf(tf, l.endAt[i]) > digitLine) {
-            size_t lineEnd = tf.text.find('\n', l.digitAt[i]);
-            if (lineEnd > 0 && tf.text[lineEnd - 1] == '\r')
-                --lineEnd;
+            const size_t lineEnd = EndOfLine(tf, l.digitAt[i]);
             f = At(tf, kWarning, lineEnd,
                    Entry(i) + " takes its numbers from line " + std::to_string(digitLine) +
                        " to line " + std::to_string(LineOf(tf, l.endAt[i])), 1);
@@ -466,9 +458,9 @@ void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponR
         if (d == 0 || !IsSpace(tf.text[d - 1]))
             continue;  // no label, or a digit inside one (a slip of its own)
         size_t from = i == 0 ? 0 : l.endAt[i - 1];
-        const size_t lineStart = tf.text.rfind('\n', d);
-        if (lineStart != std::string::npos && lineStart + 1 > from)
-            from = lineStart + 1;
+        const size_t lineStart = StartOfLine(tf, d);
+        if (lineStart > from)
+            from = lineStart;
         size_t e = d;
         while (e > from && IsSpace(tf.text[e - 1]))
             --e;
@@ -531,11 +523,13 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
     t->param.assign(static_cast<size_t>(rows) * 5, 0);
     t->flt.assign(static_cast<size_t>(rows) * 3, 0.0f);
 
-    FILE* f = fopen(tf.path.c_str(), "r");
-    const SoundError e = ReadSoundFile(f, rows, t->type.data(), t->param.data(), t->flt.data());
-    fclose(f);
+    TextInput* in = new TextInput;
+    TextOpenMemory(*in, tf.text.data(), tf.text.size());
+    const SoundError e =
+        ReadSoundFileFrom(*in, rows, t->type.data(), t->param.data(), t->flt.data());
+    delete in;
 
-    const Layout l = ReadLayout(tf.path, tf);
+    const Layout l = ReadLayout(tf);
     const bool utf16 =
         tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom;
     std::vector<Cause> causes;

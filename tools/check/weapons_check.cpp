@@ -47,7 +47,7 @@ Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& t
 {
     Finding f = NewFinding(sev, kFile, text);
     PlaceOf(tf, offset, &f.line, &f.column);
-    f.excerpt = Excerpt(tf, f.line, f.column, width);
+    f.excerpt = Excerpt(tf, offset, width);
     return f;
 }
 
@@ -260,11 +260,7 @@ bool NamedCause(const TextFile& tf, const WeaponListResult& r, size_t at, Findin
     }
     const std::string word = WordAt(tf, at);
     if (t[at] == '#' || t[at] == ';' || word.compare(0, 2, "//") == 0) {
-        size_t e = t.find('\n', at);
-        if (e == std::string::npos)
-            e = t.size();
-        if (e > at && t[e - 1] == '\r')
-            --e;
+        const size_t e = EndOfLine(tf, at);
         const std::string remark = t.substr(at, e - at);
         int line, column;
         PlaceOf(tf, at, &line, &column);
@@ -311,7 +307,7 @@ const char* Expected(int field)
 void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l, const Settings& s,
                  std::vector<Cause>& causes, Findings& out)
 {
-    const size_t at = OffsetOf(tf, r.line, r.column);
+    const size_t at = ReaderOffset(tf, r.line, r.column);
     const bool atEnd = at >= tf.text.size();
     const char* message = r.status == kListEnded ? "number of \"weapons.txt\" lines not matched."
                           : r.status == kListNoMemory ? "Not enough memory for the weapon names."
@@ -371,7 +367,7 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
             return;
         }
         f.text = found;
-        if (!atEnd && r.column > 1) {
+        if (!atEnd && at > 0) {
             const char before = tf.text[at - 1];
             if (!IsSpace(before))
                 f.notes.push_back("the field before it stops here: it holds a character that "
@@ -380,7 +376,7 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
         if (r.field == 7 && !atEnd && WordAt(tf, at).size() > 1023)
             f.helps.push_back("shorten the name to 1023 characters or fewer");
         {
-            const std::string hint = ShiftHint(tf, l, r.record, r.line);
+            const std::string hint = ShiftHint(tf, l, r.record, LineOf(tf, at));
             if (!hint.empty())
                 f.notes.push_back(hint);
         }
@@ -394,14 +390,11 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
     AddFinding(out, f);
 }
 
-Layout ReadLayout(const std::string& path, const TextFile& tf)
+Layout ReadLayout(const TextFile& tf)
 {
     Layout l;
-    FILE* f = fopen(path.c_str(), "r");
-    if (!f)
-        return l;
     TextInput* in = new TextInput;
-    TextOpen(*in, f);
+    TextOpenMemory(*in, tf.text.data(), tf.text.size());
     size_t pos = 0;
     for (;;) {
         Tables one(1);
@@ -409,11 +402,10 @@ Layout ReadLayout(const std::string& path, const TextFile& tf)
         if (r.status != kListRead)
             break;
         l.startAt.push_back(NextNonSpace(tf, pos));
-        pos = OffsetOf(tf, r.line, r.column);
+        pos = ReaderOffset(tf, r.line, r.column);
         l.endAt.push_back(pos);
     }
     delete in;
-    fclose(f);
     return l;
 }
 
@@ -441,9 +433,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                               "and shifts every later record");
         } else if (LineOf(tf, l.endAt[i]) > startLine) {
             // The cause: the field missing at the end of the record's first line.
-            size_t lineEnd = tf.text.find('\n', l.startAt[i]);
-            if (lineEnd > 0 && tf.text[lineEnd - 1] == '\r')
-                --lineEnd;
+            const size_t lineEnd = EndOfLine(tf, l.startAt[i]);
             const size_t words = Words(tf, l.startAt[i], lineEnd).size();
             if (words == 6 && *noName < 0) {
                 // The name left out: the next line's first word is taken for it.
@@ -508,9 +498,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
         size_t b = l.endAt[n - 1];
         while (b > 0 && !IsSpace(tf.text[b - 1]))
             --b;
-        size_t e = tf.text.find('\n', tail);
-        if (e == std::string::npos)
-            e = tf.text.size();
+        size_t e = EndOfLine(tf, tail);
         while (e > tail && IsSpace(tf.text[e - 1]))
             --e;
         const std::string full = tf.text.substr(b, e - b);
@@ -575,7 +563,7 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
     struct Group {
         std::string text;
         std::vector<int32_t> records;
-        int line = 0, column = 0;
+        size_t at = 0;
     };
     std::map<std::pair<int, std::string>, Group> groups;  // by field, then value
     auto add = [&](int32_t i, int field, const std::string& value, const std::string& text,
@@ -583,7 +571,7 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
         Group& g = groups[{field, value}];
         if (g.records.empty()) {
             g.text = text;
-            PlaceOf(tf, at, &g.line, &g.column);
+            g.at = at;
         }
         g.records.push_back(i);
     };
@@ -635,9 +623,8 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
         const Group& g = entry.second;
         Finding f = NewFinding(kWarning, kFile,
                                Record(g.records[0]) + ", " + Field(entry.first.first) + ": " + g.text);
-        f.line = g.line;
-        f.column = g.column;
-        f.excerpt = Excerpt(tf, f.line, f.column);
+        PlaceOf(tf, g.at, &f.line, &f.column);
+        f.excerpt = Excerpt(tf, g.at);
         if (g.records.size() > 1)
             f.notes.push_back(
                 SameIn("record", "records", std::vector<int32_t>(g.records.begin() + 1, g.records.end())));
@@ -666,15 +653,16 @@ bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out
     const uint64_t cap = tf.text.size() + 1;
     const int32_t n = static_cast<uint64_t>(s.n) < cap ? s.n : static_cast<int32_t>(cap);
     Tables t(n);
-    FILE* f = fopen(tf.path.c_str(), "r");
-    const WeaponListResult r = ReadWeaponList(f, n, t.t);
-    fclose(f);
+    TextInput* in = new TextInput;
+    TextOpenMemory(*in, tf.text.data(), tf.text.size());
+    const WeaponListResult r = ReadWeaponListFrom(*in, n, t.t);
+    delete in;
 
     t.rows.rows = r.status == kListRead ? n : r.record;
     for (int32_t i = 0; i < t.rows.rows; ++i)
         t.rows.name.push_back(t.names[i] ? t.names[i] : "");
 
-    const Layout l = ReadLayout(tf.path, tf);
+    const Layout l = ReadLayout(tf);
     std::vector<Cause> causes;
     const int32_t laid = static_cast<int32_t>(l.startAt.size());
     for (int32_t i = 0; i < laid && i < t.rows.rows; ++i)
@@ -698,7 +686,7 @@ int32_t CountWeaponRecords(const std::string& folder)
     const TextFile tf = LoadText(folder, kFile);
     if (!tf.found())
         return -1;
-    return static_cast<int32_t>(ReadLayout(tf.path, tf).startAt.size());
+    return static_cast<int32_t>(ReadLayout(tf).startAt.size());
 }
 
 void PrintWeaponTable(const WeaponRows& r)

@@ -180,6 +180,16 @@ grep -qF "Game executable: not a 32-bit Windows executable" "$d/exe.txt" && grep
 "$check" --help all | grep -q 'Exit status: 0 when the plug-in would load the files' || { echo "--help all: not the long form"; failed=1; }
 
 # Encodings and file states.
+# Line ends as the plug-in's text-mode reading takes them: CR alone, mixed,
+# and the DOS end-of-file byte after the last line all load; places count
+# lines as an editor shows them and columns in characters.
+run "$S3" '1 0 0 0 1 1.0 Pistol\r1 0 0 0 1 1.0 Shotgun\r1 0 0 0 1 1.0 Carbine\r' 'Pistol 0\rShotgun 0\rCarbine 0\r' 0 '(0 warnings)'
+run "$S3" '1 0 0 0 1 1.0 Pistol\r\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\r' 'Pistol 0\nShotgun 0\r\nCarbine 0\r\n\x1a' 0 '(0 warnings)'
+run "$S3" "$W3"'\x1a1 0 0 0 1 1.0 Rifle\n' '0\r\n0\r\n0\r\n\x1a7\n' 0 '(0 warnings)'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\r1 0 0 0 1 1.0 Shotgun\r1 0 x 0 1 1.0 Carbine\r' - 1 \
+  '{d}/weapons.txt:3:5: error: record 2 (weapon type 2), field 3 (physics type)'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pist\xc3\xb6l\r\n1 0 0 0 1 1.0 \xc3\x9cber x\r\n1 0 0 0 1 1.0 Carbine\r\n' - 1 \
+  '{d}/weapons.txt:2:20: error: record 2 (weapon type 2), field 1 (fire type)'
 run '[TARQUELL]\nWeaponID=3\n' '\xEF\xBB\xBF'"$W3" - 1 \
   '{d}/weapons.txt:1:1: error: weapons.txt begins with a UTF-8 byte order mark'
 run '[TARQUELL]\nWeaponID=3\n' '\xFF\xFE1\0 \0' - 1 \
