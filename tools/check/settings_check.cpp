@@ -7,6 +7,11 @@
 #include "core/guards.h"
 #include "tools/check/textplace.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#undef near  // of the headers' 16-bit past; a field name here
+#endif
+
 namespace {
 
 struct KeyInfo {
@@ -134,8 +139,26 @@ Settings LoadSettings(const std::string& folder)
             s.profile = LoadProfile(other.path);
         s.profile.near = other.near;
     }
+#ifdef _WIN32
+    // An edit under trial: the system's settings reader reads a copy of it.
+    if (const std::string* trial = ContentSet(s.profile.path)) {
+        char dir[MAX_PATH], name[MAX_PATH];
+        if (GetTempPathA(sizeof dir, dir) && GetTempFileNameA(dir, "tqc", 0, name)) {
+            if (FILE* f = fopen(name, "wb")) {
+                fwrite(trial->data(), 1, trial->size(), f);
+                fclose(f);
+            }
+            s.profile.readPath = name;
+        }
+    }
+#endif
     for (int k = 0; k < kKeyCount; ++k)
         s.value[k] = ReadProfileInt(s.profile, kKeys[k].name, kKeys[k].count ? -1 : 0);
+#ifdef _WIN32
+    if (!s.profile.readPath.empty())
+        DeleteFileA(s.profile.readPath.c_str());
+    s.profile.readPath.clear();
+#endif
     s.n = s.value[kWeaponID] == -1 ? kDefaultWeaponTypes : s.value[kWeaponID];
     s.nUsable = s.n >= 1;
     return s;

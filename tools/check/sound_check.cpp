@@ -54,6 +54,7 @@ struct Cause {
     std::string text;
     std::vector<Note> notes;
     std::vector<std::string> helps;
+    std::vector<Fix> fixes;
 };
 
 Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& text,
@@ -99,8 +100,9 @@ void FindCauses(const TextFile& tf, int32_t i, size_t digitAt, std::vector<Cause
         c.notes.push_back("the plug-in passes over \"" + t.substr(digitAt - 1, 1) +
                           "\" as label text and reads " + std::to_string(digit) +
                           " as the type digit");
-        c.helps.push_back("write " + std::to_string(digit) +
-                          " without the sign: sound types run from 0 to 6");
+        c.fixes.push_back(EditFix(tf, kFile, digitAt - 1, digitAt, "", kSafe,
+                                  "sound types run from 0 to 6, and the plug-in reads " +
+                                      std::to_string(digit) + " either way"));
         out.push_back(c);
         // The numbers of its type follow as usual.
     } else if (gluedBefore || gluedAfter) {
@@ -151,7 +153,8 @@ void FindCauses(const TextFile& tf, int32_t i, size_t digitAt, std::vector<Cause
             c.notes.push_back("the plug-in takes " + t.substr(p, e - p) +
                               ", and the digit after the comma becomes the next entry's type "
                               "digit: every later entry is shifted");
-            c.helps.push_back("write " + Printable(point) + ": decimal numbers take a full stop");
+            c.fixes.push_back(EditFix(tf, kFile, p, p + word.size(), point, kSafe,
+                                      "decimal numbers take a full stop"));
             out.push_back(c);
             return;
         }
@@ -248,6 +251,7 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
             f.notes.push_back("the plug-in then stops at line " + std::to_string(atLine) +
                               ", column " + std::to_string(atColumn) + ": " + found);
         f.helps = c->helps;
+        f.fixes = c->fixes;
         causes.erase(causes.begin() + (c - causes.data()));
         AddFinding(out, f);
         return;
@@ -302,8 +306,11 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
             g.notes.push_back("its first digit is read as the type digit of " + Entry(e.entry) +
                               ", and every later entry is shifted");
             g.notes.push_back(NoteAt(tf, kFile, at, "the plug-in then stops here: " + found));
-            g.helps.push_back("remove \"" + Printable(extra) + "\" from line " +
-                              std::to_string(digitLine));
+            size_t from = b;
+            while (from > 0 && (tf.text[from - 1] == ' ' || tf.text[from - 1] == '\t'))
+                --from;
+            g.fixes.push_back(EditFix(tf, kFile, from, b + extra.size(), "", kNeedsChoice,
+                                      "or the sound type that takes it"));
             AddFinding(out, g);
             return;
         }
@@ -330,11 +337,11 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
             std::string more;
             for (size_t k = given; k < wants; ++k)
                 more += fields[k] == 'f' ? " 1.0" : " 0";
-            g.helps.push_back("give the " + std::to_string(wants - given) + " missing " +
-                              (wants - given == 1 ? "number" : "numbers") + " at the end of line " +
-                              std::to_string(digitLine) + ", such as \"" +
-                              Printable(LineText(tf, digitLine)) + more +
-                              "\"" + (given == 0 ? ", or sound type 0 or 5, which take none" : ""));
+            g.fixes.push_back(EditFix(tf, kFile, lineEnd, lineEnd, more, kNeedsChoice,
+                                      "the " + std::to_string(wants - given) + " missing " +
+                                          (wants - given == 1 ? "number" : "numbers") +
+                                          ", with values of your choice" +
+                                          (given == 0 ? ", or sound type 0 or 5, which take none" : "")));
             AddFinding(out, g);
             return;
         }
@@ -434,6 +441,7 @@ void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t ro
         Finding f = At(tf, kWarning, c.at, c.text, c.width);
         f.notes = c.notes;
         f.helps = c.helps;
+        f.fixes = c.fixes;
         std::vector<int32_t> also;
         for (size_t j = i + 1; j < causes.size(); ++j)
             if (!done[j] && causes[j].entry < rows && causes[j].kind == c.kind) {

@@ -218,9 +218,27 @@ std::map<std::string, std::string>& Contents()
     return contents;
 }
 
+std::map<std::string, std::string>& Read()
+{
+    static std::map<std::string, std::string> read;
+    return read;
+}
+
 }  // namespace
 
+const std::string* BytesRead(const std::string& path)
+{
+    const auto r = Read().find(path);
+    return r == Read().end() ? nullptr : &r->second;
+}
+
 void SetContent(const std::string& path, const std::string& bytes) { Contents()[path] = bytes; }
+
+const std::string* ContentSet(const std::string& path)
+{
+    const auto c = Contents().find(path);
+    return c == Contents().end() ? nullptr : &c->second;
+}
 
 void ClearContents() { Contents().clear(); }
 
@@ -245,5 +263,7 @@ bool ReadBytes(const std::string& path, std::string* bytes, std::string* reason)
     if (failed)
         *reason = strerror(errno);
     fclose(in);
+    if (!failed)
+        Read().emplace(path, *bytes);
     return !failed;
 }

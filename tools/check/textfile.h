@@ -62,8 +62,13 @@ size_t RawOffset(const TextFile& f, size_t offset);
 // it cannot be read.
 bool ReadBytes(const std::string& path, std::string* bytes, std::string* reason);
 
+// The bytes that ReadBytes first read from the file at path, or null.
+const std::string* BytesRead(const std::string& path);
+
 // Makes every read of path through ReadBytes give bytes; ClearContents ends it.
 void SetContent(const std::string& path, const std::string& bytes);
+// The bytes set for path, or null.
+const std::string* ContentSet(const std::string& path);
 void ClearContents();
 
 // folder/name, with the separator of the platform.

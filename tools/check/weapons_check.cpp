@@ -92,6 +92,7 @@ struct Cause {
     std::string text;
     std::vector<Note> notes;
     std::vector<std::string> helps;
+    std::vector<Fix> fixes;
 };
 
 // Where the fields of the record that starts at start begin and where the
@@ -174,7 +175,8 @@ void FindCauses(const TextFile& tf, int32_t i, size_t start, size_t end, std::ve
             c.notes.push_back("the plug-in takes " + t.substr(b, e - b) + " and reads \"" +
                               Printable(t.substr(e, WordEnd(tf, e) - e)) + "\" as the name; " +
                               "the name after it becomes the first field of the next record");
-            c.helps.push_back("write " + Printable(point) + ": decimal numbers take a full stop");
+            c.fixes.push_back(EditFix(tf, kFile, b, b + word.size(), point, kSafe,
+                                      "decimal numbers take a full stop"));
             out.push_back(c);
             return;
         }
@@ -252,8 +254,9 @@ bool NamedCause(const TextFile& tf, const WeaponListResult& r, size_t at, Findin
                                        "\": " + Record(r.record) + ", " + Field(r.field) +
                                        " expected",
                                    kFile, line, column));
-            g.helps.push_back("write " + std::string(word[0] == '-' ? "-" : "") + std::to_string(v) +
-                              ", the same number in decimal");
+            g.fixes.push_back(EditFix(tf, kFile, b, b + word.size(),
+                                      std::string(word[0] == '-' ? "-" : "") + std::to_string(v),
+                                      kSafe, "the same number in decimal"));
             f = g;
             return true;
         }
@@ -270,9 +273,13 @@ bool NamedCause(const TextFile& tf, const WeaponListResult& r, size_t at, Findin
         g.message = f.message;
         g.notes.push_back("the plug-in reads every word as a field: here " + Record(r.record) +
                           ", " + Field(r.field) + " expected " + Expected(r.field));
-        g.helps.push_back(column == 1 ? "remove line " + std::to_string(line)
-                                      : "remove the remark from line " + std::to_string(line) +
-                                            ", from \"" + t.substr(at, 1) + "\" on");
+        // The whole line when it holds the remark alone; else the remark and the blanks before it.
+        size_t from = at;
+        while (from > 0 && (t[from - 1] == ' ' || t[from - 1] == '\t'))
+            --from;
+        const bool alone = column == 1 && LineOf(tf, NextNonSpace(tf, e)) > line;
+        g.fixes.push_back(EditFix(tf, kFile, alone ? at : from, alone ? NextNonSpace(tf, e) : e, "",
+                                  kSafe, "weapons.txt takes no remarks"));
         f = g;
         return true;
     }
@@ -331,8 +338,8 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
         f.message = message;
         f.notes.push_back("the plug-in reads the mark (the bytes EF BB BF) as the start of the "
                           "first field, and refuses it");
-        f.helps.push_back("save the file as UTF-8 without a byte order mark, or as plain text "
-                          "(ANSI)");
+        f.fixes.push_back(EditFix(tf, kFile, 0, 3, "", kSafe,
+                                  "the file is then UTF-8 without a byte order mark"));
         AddFinding(out, f);
         return;
     }
@@ -356,6 +363,7 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
             f.notes.push_back("the plug-in then stops at line " + std::to_string(line) +
                               ", column " + std::to_string(column) + ": " + found);
             f.helps = c->helps;
+            f.fixes = c->fixes;
             causes.erase(causes.begin() + (c - causes.data()));
             break;
         }
@@ -539,6 +547,7 @@ void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t ro
         Finding f = At(tf, kWarning, c.at, c.text, c.width);
         f.notes = c.notes;
         f.helps = c.helps;
+        f.fixes = c.fixes;
         std::vector<int32_t> also;
         for (size_t j = i + 1; j < causes.size(); ++j)
             if (!done[j] && causes[j].record < rows && causes[j].kind == c.kind &&

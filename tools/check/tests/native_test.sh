@@ -109,10 +109,10 @@ run '\xEF\xBB\xBF[TARQUELL]\nWeaponID=3\n' "$W3" - 1 \
 run "$S3" "$W3" 'Pistol 0\nShotgun 4\nCarbine 0\n' 1 \
   '{d}/weaponsound.txt:2:10: error: entry 1 (weapon type 1): sound type 4 takes 1 number, line 2 gives 0' \
   '{d}/weaponsound.txt:3:1: note: the plug-in reads on into the next line and stops here' \
-  'help: give the 1 missing number at the end of line 2, such as "Shotgun 4 1.0"'
+  'help: write "1.0" at line 2, column 10: the 1 missing number, with values of your choice'
 run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 12\nCarbine 0\n' 1 \
   '{d}/weaponsound.txt:2:15: error: entry 1 (weapon type 1): sound type 4 takes 1 number, and line 2 gives one more: "12"' \
-  '{d}/weaponsound.txt:3:1: note: the plug-in then stops here' 'help: remove "12" from line 2'
+  '{d}/weaponsound.txt:3:1: note: the plug-in then stops here' 'help: remove "12" from line 2: or the sound type that takes it [needs a choice]'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:2:14: warning: record 1 (weapon type 1) has no name' \
   '{d}/weapons.txt:3:1: note: the plug-in takes "1" from line 3 as its name' \
@@ -122,18 +122,18 @@ run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0
   'help: write the name without blanks, such as Sawn_Off'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n0x1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), field 1 (fire type): "0x1" is hexadecimal' \
-  '{d}/weapons.txt:2:2: note: the plug-in takes 0 and stops at "x1"' 'help: write 1, the same number in decimal'
+  '{d}/weapons.txt:2:2: note: the plug-in takes 0 and stops at "x1"' 'help: write 1 in place of "0x1" on line 2: the same number in decimal [safe]'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n99999999999 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), field 1 (fire type): 99999999999 is beyond the range of a whole number' \
   'help: the field keeps one byte: write a number from 0 to 255'
 run '[TARQUELL]\nWeaponID=3\n' '# my weapons\n'"$W3" - 1 \
-  '{d}/weapons.txt:1:1: error: a remark "# my weapons": weapons.txt takes no remarks' 'help: remove line 1'
+  '{d}/weapons.txt:1:1: error: a remark "# my weapons": weapons.txt takes no remarks' 'help: remove line 1: weapons.txt takes no remarks [safe]'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol ; the pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:22: error: a remark "; the pistol": weapons.txt takes no remarks' \
-  'help: remove the remark from line 1, from ";" on'
+  'help: remove "; the pistol" from line 1: weapons.txt takes no remarks [safe]'
 run "$S3" "$W3" 'Pistol 0\nGrenade -5\nCarbine 0\n' 0 \
   '{d}/weaponsound.txt:2:9: warning: entry 1 (weapon type 1): "-5": a sound type takes no sign' \
-  'help: write 5 without the sign'
+  'help: remove "-" from line 2: sound types run from 0 to 6, and the plug-in reads 5 either way [safe]'
 run '[TARQUELL]\n' '' - 1 \
   '{d}/weapons.txt:1:1: error: record 0 (weapon type 0): expected a record' \
   'help: write the 47 records into weapons.txt'
