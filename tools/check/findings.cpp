@@ -26,7 +26,9 @@ std::string FixHelp(const Fix& fix)
         std::string one;
         const std::string line = std::to_string(e.startLine);
         const bool wholeLines = e.startColumn == 1 && e.endColumn == 1 && e.endLine > e.startLine;
-        if (e.old.empty() && !e.text.empty() && e.startColumn == 1 && e.text.back() == '\n')
+        if (e.begin == 0 && e.old == "\xEF\xBB\xBF" && e.text.empty())
+            one = "remove the byte order mark (the bytes EF BB BF) at the start of the file";
+        else if (e.old.empty() && !e.text.empty() && e.startColumn == 1 && e.text.back() == '\n')
             one = "insert the line \"" + Printable(e.text.substr(0, e.text.find_first_of("\r\n"))) +
                   "\" before line " + line;
         else if (e.old.empty())
@@ -186,10 +188,10 @@ void PrintFindings(const Findings& in, FILE* out)
                 fprintf(out, "%s:%d:%d: note: %s\n", PlaceOfFile(in, n.file).c_str(), n.line,
                         n.column, n.text.c_str());
         }
-        for (const std::string& h : f.helps)
-            fprintf(out, "help: %s\n", h.c_str());
         for (const Fix& x : f.fixes)
             fprintf(out, "help: %s [%s]\n", FixHelp(x).c_str(), ApplicabilityText(x));
+        for (const std::string& h : f.helps)
+            fprintf(out, "help: %s\n", h.c_str());
         fprintf(out, "\n");
     }
 }

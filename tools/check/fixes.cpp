@@ -76,14 +76,21 @@ void TryFixes(Findings& in, const std::function<Findings()>& check)
                 SetContent(p.first, Applied(*bytes, p.second));
             }
             bool better = false;
+            std::string why = "the file could not be read again";
             if (readable) {
                 const Findings after = check();
                 const std::map<std::string, int> now = Counts(after);
                 const auto gone = now.find(Key(f));
                 better = gone == now.end() || gone->second < before.at(Key(f));
-                for (const auto& n : now) {
-                    const auto was = before.find(n.first);
-                    better = better && was != before.end() && n.second <= was->second;
+                if (!better)
+                    why = "this finding stays";
+                for (const Finding& n : after.list) {
+                    const auto was = before.find(Key(n));
+                    if (better && (was == before.end() || now.at(Key(n)) > was->second)) {
+                        better = false;
+                        why = "it brings up " + std::string(n.severity == kError ? "an error" : n.severity == kWarning ? "a warning" : "a note") +
+                              (n.file.empty() ? "" : " in " + n.file) + ": " + n.text;
+                    }
                 }
             }
             ClearContents();
@@ -91,6 +98,8 @@ void TryFixes(Findings& in, const std::function<Findings()>& check)
                 fix.verified = true;
                 ++k;
             } else {
+                // Not offered as an edit; what it would do is worth knowing.
+                f.helps.push_back(FixHelp(fix) + " (tried: " + why + ")");
                 f.fixes.erase(f.fixes.begin() + static_cast<long>(k));
             }
         }

@@ -497,8 +497,14 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                            " after the " + std::to_string(n) + " that the plug-in reads");
         f.notes.push_back("the plug-in ignores them: " + CountsText(s, read));
         if (s.value[kWeaponID] == -1)
-            f.helps.push_back("to use them, give WeaponID = " + std::to_string(read) +
-                              " in tarquell.ini");
+        {
+            const Fix fix = KeyFix(s, kWeaponID, read, kSafe, "the records in weapons.txt");
+            if (!fix.edits.empty())
+                f.fixes.push_back(fix);
+            else
+                f.helps.push_back("to use them, give WeaponID = " + std::to_string(read) +
+                                  " in tarquell.ini");
+        }
         AddFinding(out, f);
     } else if (LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1])) {
         // The rest of the last record's line: a name with blanks, cut short.

@@ -83,7 +83,8 @@ run '[TARQUELL]\nWeaponID=300\n' "$W3" - 1 \
   'help: give WeaponID = 3, the records in weapons.txt'
 run '[TARQUELL]\nWeaponID=200\n' "$W3" - 1 'the game sees -56 there' 'the game sees -57'
 run '[TARQUEL]\nWeaponID=3\nProxySound=1\nProxyFireType=1\n' "$W3" - 1 \
-  '{d}/tarquell.ini:1:2: warning: section [TARQUEL]: did you mean [TARQUELL]?' 'the 3 keys of the plug-in'
+  '{d}/tarquell.ini:1:2: error: section [TARQUEL]: did you mean [TARQUELL]?' 'the 3 keys of the plug-in' \
+  'help: write TARQUELL in place of "TARQUEL" on line 1 (tried: it brings up an error in weaponsound.txt'
 run '[TARQUELL]\nWeaponID=3\nProxySounds=1\n' "$W3" - 0 \
   '{d}/tarquell.ini:3:1: warning: unknown key "ProxySounds"' 'help: did you mean ProxySound?'
 # The keys of the live reload and the log are known and explained.
@@ -93,6 +94,31 @@ run '[TARQUELL]\nWeaponID=3\nReloadTables=1\nWriteLog=1\n' "$W3" - 0 \
   '(0 warnings)'
 run '[TARQUELL]\nWeaponID=0\n' "$W3" - 1 \
   '{d}/tarquell.ini:2:10: error: WeaponID = 0' 'the game shows this message and closes: WeaponID in "tarquell.ini" must be at least 1.'
+
+# The settings file: a key above the header, no header at all and a
+# misnamed section are one finding each, at their line; a missing or empty
+# file is a note (every default, as documented).
+run 'WeaponID=3\n[TARQUELL]\nProxyFireType=1\n' "$W3" - 1 \
+  '{d}/tarquell.ini:1:1: error: WeaponID stands above [TARQUELL], outside any section' \
+  'help: remove line 1, and insert the line "WeaponID=3" before line 3: move it into the section [needs a choice]' '(1 error, 0 warnings)'
+run 'WeaponID=3\nProxyFireType=1\n' "$W3" - 1 \
+  '{d}/tarquell.ini:1:1: error: no section [TARQUELL]: the keys from line 1 on stand outside any section' \
+  'help: insert the line "[TARQUELL]" before line 1: the header of the plug-in'"'"'s section [safe]' '(1 error, 0 warnings)'
+run '[Settings]\nWeaponID=3\n' "$W3" - 1 \
+  '{d}/tarquell.ini:1:2: error: section [Settings]: did you mean [TARQUELL]?' \
+  'help: write TARQUELL in place of "Settings" on line 1 [needs a choice]' '(1 error, 0 warnings)'
+run '' "$W3" - 1 '{d}/tarquell.ini: note: tarquell.ini holds no settings'
+grep -q 'warning: .*tarquell.ini' "$dir/case$n/out.txt" && { echo "case $n: an empty tarquell.ini warned of"; failed=1; }
+# Missing tarquell.ini: a note; the plug-in beside the game is never advised
+# to be renamed into it.
+lay tarquell.asi
+run - "$(sed -n 1,47p "$examples/weapons.txt" | tr -d '\r' | sed 's/%/%%/g; s/\\/\\\\/g')\n" - 0 '{d}/tarquell.ini: note: no tarquell.ini in this folder' '(0 warnings)'
+grep -q 'rename' "$dir/case$n/out.txt" && { echo "case $n: advice to rename a needed file"; failed=1; }
+# A count that the files show, written into tarquell.ini: a safe edit.
+W48="$(for i in $(seq 1 48); do echo "1 0 0 0 1 1.0 W$i"; done)"
+run '[TARQUELL]\nWeaponData=90\n' "$W48\n" - 0 \
+  '{d}/weapons.txt:48:1: warning: 1 record after the 47' \
+  'help: insert the line "WeaponID=48" before line 2: the records in weapons.txt [safe]'
 
 # The modder's mistakes named at their cause: place, severity, and the key
 # phrase of the help, built from the modder's own values; a breakage further
@@ -104,7 +130,7 @@ run '[TARQUELL]\nWeaponID: 3\n' "$W3" - 1 \
   '{d}/tarquell.ini:2:1: error: "WeaponID: 3" has no "="' 'help: write WeaponID=3'
 run '\xEF\xBB\xBF[TARQUELL]\nWeaponID=3\n' "$W3" - 1 \
   '{d}/tarquell.ini:1:1: error: tarquell.ini begins with a UTF-8 byte order mark' \
-  '{d}/weapons.txt:4:1: note: the plug-in then stops here' 'help: save the file without a byte order mark' \
+  '{d}/weapons.txt:4:1: note: the plug-in then stops here' 'help: remove the byte order mark (the bytes EF BB BF) at the start of the file: so that line 1 reads as written [safe]' \
   '  WeaponID              -1  not given'
 run "$S3" "$W3" 'Pistol 0\nShotgun 4\nCarbine 0\n' 1 \
   '{d}/weaponsound.txt:2:10: error: entry 1 (weapon type 1): sound type 4 takes 1 number, line 2 gives 0' \
