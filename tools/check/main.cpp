@@ -280,6 +280,12 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
         fflush(stdout);
         c = Checked();
         RunChecks(places, folder, full, c);
+        if (!c.out.list.empty())
+            TryFixes(c.out, [&]() {
+                Checked again;
+                RunChecks(places, folder, full, again);
+                return again.out;
+            });
         if (!written && text)
             printf("\n");
     }

@@ -264,6 +264,6 @@ bool ReadBytes(const std::string& path, std::string* bytes, std::string* reason)
         *reason = strerror(errno);
     fclose(in);
     if (!failed)
-        Read().emplace(path, *bytes);
+        Read()[path] = *bytes;
     return !failed;
 }

@@ -109,16 +109,15 @@ run '[Settings]\nWeaponID=3\n' "$W3" - 1 \
   'help: write TARQUELL in place of "Settings" on line 1 [needs a choice]' '(1 error, 0 warnings)'
 run '' "$W3" - 1 '{d}/tarquell.ini: note: tarquell.ini holds no settings'
 grep -q 'warning: .*tarquell.ini' "$dir/case$n/out.txt" && { echo "case $n: an empty tarquell.ini warned of"; failed=1; }
-# Missing tarquell.ini: a note; the plug-in beside the game is never advised
-# to be renamed into it.
-lay tarquell.asi
-run - "$(sed -n 1,47p "$examples/weapons.txt" | tr -d '\r' | sed 's/%/%%/g; s/\\/\\\\/g')\n" - 0 '{d}/tarquell.ini: note: no tarquell.ini in this folder' '(0 warnings)'
-grep -q 'rename' "$dir/case$n/out.txt" && { echo "case $n: advice to rename a needed file"; failed=1; }
 # A count that the files show, written into tarquell.ini: a safe edit.
 W48="$(for i in $(seq 1 48); do echo "1 0 0 0 1 1.0 W$i"; done)"
 run '[TARQUELL]\nWeaponData=90\n' "$W48\n" - 0 \
   '{d}/weapons.txt:48:1: warning: 1 record after the 47' \
   'help: insert the line "WeaponID=48" before line 2: the records in weapons.txt [safe]'
+d="$dir/case$n"
+"$check" --fix "$d" >"$d/fix.txt" 2>&1; st=$?
+printf '[TARQUELL]\nWeaponID=48\nWeaponData=90\n' | cmp -s - "$d/tarquell.ini" && [ $st -eq 0 ] &&
+  grep -qF '(0 warnings)' "$d/fix.txt" || { echo "--fix: count key"; cat "$d/fix.txt" "$d/tarquell.ini"; failed=1; }
 
 # The modder's mistakes named at their cause: place, severity, and the key
 # phrase of the help, built from the modder's own values; a breakage further
@@ -204,6 +203,34 @@ grep -qF "Game executable: not a 32-bit Windows executable" "$d/exe.txt" && grep
 "$check" --help | grep -q -- '--help all' && [ "$("$check" --help | wc -l)" -lt 20 ] ||
   { echo "--help: not short"; failed=1; }
 "$check" --help all | grep -q 'Exit status: 0 when the plug-in would load the files' || { echo "--help all: not the long form"; failed=1; }
+
+# --diff prints the safe edits as a patch and writes nothing; --fix writes
+# them with a backup (never over one), keeps the file's bytes around them
+# (line ends, the rest of the text), checks again and exits with that status.
+run '\xEF\xBB\xBF[TARQUELL]\r\nWeaponData=90\r\n' '1 0 0 0 1 1,5 Pistol\r\n1 0 0 0 1 1.0 Sch\xf6n\r\n' - 1
+d="$dir/case$n"
+printf '1 0 0 0 1 1.0 W%s\r\n' $(seq 3 47) >>"$d/weapons.txt"
+cp -p "$d/weapons.txt" "$d/weapons.before"; cp -p "$d/tarquell.ini" "$d/ini.before"
+"$check" --diff "$d" >"$d/diff.txt" 2>/dev/null; st=$?
+[ $st -eq 1 ] && cmp -s "$d/weapons.txt" "$d/weapons.before" && cmp -s "$d/tarquell.ini" "$d/ini.before" ||
+  { echo "--diff: status $st or a file written"; failed=1; }
+(cd "$d" && cp weapons.txt w.orig && cp tarquell.ini i.orig && mkdir -p a b && cp w.orig a/weapons.txt && cp i.orig a/tarquell.ini &&
+  cd a && patch -s -p1 <../diff.txt) || { echo "--diff: not a patch that applies"; cat "$d/diff.txt"; failed=1; }
+grep -qF -- '-1 0 0 0 1 1,5 Pistol' "$d/diff.txt" && grep -qF -- '+1 0 0 0 1 1.5 Pistol' "$d/diff.txt" ||
+  { echo "--diff: no decimal comma mended"; cat "$d/diff.txt"; failed=1; }
+: >"$d/weapons.txt.bak"
+"$check" --fix "$d" >"$d/fix.txt" 2>&1; st=$?
+grep -qF "backup of $d/weapons.txt: $d/weapons.txt.bak1" "$d/fix.txt" && cmp -s "$d/weapons.txt.bak1" "$d/weapons.before" &&
+  [ ! -s "$d/weapons.txt.bak" ] && cmp -s "$d/tarquell.ini.bak" "$d/ini.before" ||
+  { echo "--fix: backups"; cat "$d/fix.txt"; failed=1; }
+cmp -s "$d/weapons.txt" "$d/a/weapons.txt" && cmp -s "$d/tarquell.ini" "$d/a/tarquell.ini" ||
+  { echo "--fix: not what --diff showed"; failed=1; }
+printf '[TARQUELL]\r\nWeaponData=90\r\n' | cmp -s - "$d/tarquell.ini" ||
+  { echo "--fix: tarquell.ini"; od -c "$d/tarquell.ini"; failed=1; }
+[ "$(grep -c $'\r$' "$d/weapons.txt")" -eq 47 ] && grep -q $'Sch\xf6n\r$' "$d/weapons.txt" ||
+  { echo "--fix: line ends or bytes of weapons.txt changed"; failed=1; }
+[ $st -eq 0 ] && grep -qF 'fixed ' "$d/fix.txt" && grep -qF 'Result: the plug-in loads these files (0 warnings).' "$d/fix.txt" ||
+  { echo "--fix: status $st, or not checked again"; cat "$d/fix.txt"; failed=1; }
 
 # Encodings and file states.
 # Line ends as the plug-in's text-mode reading takes them: CR alone, mixed,
@@ -297,6 +324,11 @@ run '[TARQUELL]\nWeaponID=2\n' - - 1 \
 lay scripts/tarquell.asi && printf '1 0 0 0 1 1.0 Pistol\n1 0 x 0 1 1.0 Shotgun\n' >"$dir/case$((n + 1))/scripts/weapons.txt"
 run '[TARQUELL]\nWeaponID=2\n' - - 1 \
   '{d}/scripts/weapons.txt:2:5: error: record 1 (weapon type 1), field 3 (physics type)'
+# Missing tarquell.ini: a note; the plug-in beside the game is never advised
+# to be renamed into it.
+lay tarquell.asi
+run - "$(sed -n 1,47p "$examples/weapons.txt" | tr -d '\r' | sed 's/%/%%/g; s/\\/\\\\/g')\n" - 0 '{d}/tarquell.ini: note: no tarquell.ini in this folder' '(0 warnings)'
+grep -q 'rename' "$dir/case$n/out.txt" && { echo "case $n: advice to rename a needed file"; failed=1; }
 # More than one copy: each patches the game; the first one's folder is checked.
 lay tarquell.asi plugins/tarquell.asi scripts/tarquell.asi scripts/weapons.txt
 run '[TARQUELL]\nWeaponID=3\n' "$W3" - 0 \
