@@ -263,14 +263,15 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
 
     if (text && !diff)
         printf("tarquell-check %s: %s\n%s\n", TQ_VERSION, full.c_str(), PlacesLine(places).c_str());
+    // Every edit offered is tried first on a check of the files as edited.
+    const auto check = [&]() {
+        Checked again;
+        RunChecks(places, folder, full, again);
+        return again.out;
+    };
     Checked c;
     RunChecks(places, folder, full, c);
-    if (!c.out.list.empty())
-        TryFixes(c.out, [&]() {
-            Checked again;
-            RunChecks(places, folder, full, again);
-            return again.out;
-        });
+    TryFixes(c.out, check);
     if (fix) {
         // Each safe edit applied, then the files checked as they now are.
         fflush(stdout);
@@ -280,12 +281,7 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
         fflush(stdout);
         c = Checked();
         RunChecks(places, folder, full, c);
-        if (!c.out.list.empty())
-            TryFixes(c.out, [&]() {
-                Checked again;
-                RunChecks(places, folder, full, again);
-                return again.out;
-            });
+        TryFixes(c.out, check);
         if (!written && text)
             printf("\n");
     }
