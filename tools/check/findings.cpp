@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tools/check/rules.h"
 #include "tools/check/textplace.h"
 
 const char* ApplicabilityText(const Fix& fix)
@@ -200,6 +201,7 @@ Finding UnopenedFile(const TextFile& tf, const char* name, const char* message)
 {
     Finding f = NewFinding(kError, name, "");
     f.message = message;
+    f.rule = SameName(std::string(name), "weapons.txt") ? kRuleWeaponsFile : kRuleSoundFile;
     const std::string n = name;
     switch (tf.state) {
     case kFileFolder:

@@ -1,5 +1,7 @@
 #include "tools/check/places.h"
 
+#include "tools/check/rules.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -154,6 +156,10 @@ void MoveFindings(Findings& out, const char* name, const std::string& folder)
         for (Note& n : f.notes)
             if (n.file == name)
                 n.file = to;
+        for (Fix& x : f.fixes)
+            for (Edit& e : x.edits)
+                if (e.file == name)
+                    e.file = to;
     }
 }
 
@@ -161,6 +167,7 @@ Finding MisplacedTable(const Places& p, const Findings& out, const char* name,
                        const std::string& from, const char* message)
 {
     Finding f = NewFinding(kError, FileBelow(from, name).c_str(), "");
+    f.rule = kRulePlaces;
     f.message = message;
     f.text = std::string(name) + " is in " + FolderWords(from) + ", but " + PluginWords(p) +
              " reads it from " + FolderWords(p.tables);
@@ -180,6 +187,7 @@ void CheckPlaces(const Places& p, Findings& out)
         Finding f = NewFinding(kWarning, FileBelow(p.copies[i], kPlugin).c_str(),
                                "another copy of the plug-in: a plug-in loader loads every copy "
                                "that it finds, and each one patches the game");
+        f.rule = kRulePlaces;
         f.notes.push_back(PlaceOfFile(out, first) + " is loaded first; the tables are checked "
                           "where it reads them, in " + FolderWords(p.tables) +
                           ", and this copy reads those of " + FolderWords(p.copies[i]));
@@ -192,6 +200,7 @@ void CheckPlaces(const Places& p, Findings& out)
         Finding f = NewFinding(kWarning, FileBelow(p.tables, "tarquell.ini").c_str(),
                                std::string("not read: the plug-in reads tarquell.ini beside the game's "
                                            "executable") + (beside ? "" : ", where there is none"));
+        f.rule = kRulePlaces;
         f.helps.push_back(beside ? "remove this copy, or move it over " + PlaceOfFile(out, "tarquell.ini") +
                                        " if it holds the settings you mean"
                                  : "move it into " + FolderPlace(out, ""));
@@ -207,6 +216,7 @@ void CheckPlaces(const Places& p, Findings& out)
             Finding f = NewFinding(kWarning, FileBelow(folder, name).c_str(),
                                    "not read: " + PluginWords(p) + " reads " +
                                        PlaceOfFile(out, FileBelow(p.tables, name)));
+            f.rule = kRulePlaces;
             f.helps.push_back("remove this copy, so that no edit goes to a file that the plug-in "
                               "does not read");
             AddFinding(out, f);

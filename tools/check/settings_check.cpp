@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "core/guards.h"
+#include "tools/check/rules.h"
 #include "tools/check/textplace.h"
 
 #ifdef _WIN32
@@ -109,6 +110,7 @@ void Refuse(const Settings& s, SettingKey k, const char* message, const std::str
             const std::string& help, Findings& out)
 {
     Finding f = NewFinding(kError, kIni, text);
+    f.rule = kRuleSettingsCount;
     f.message = message;
     if (const ProfileEntry* e = FindEntry(s.profile, kKeys[k].name))
         PlaceAt(s, e->line, e->column, f);
@@ -218,6 +220,7 @@ void CheckProfile(const Settings& s, Findings& out)
         "model and weapon info tables";
     if (!p.found()) {
         Finding f = NewFinding(kWarning, kIni, "");
+        f.rule = kRuleSettingsFile;
         if (p.state == kFileFolder) {
             f.text = "tarquell.ini is a folder, not a file";
             f.notes.push_back(std::string("the settings reader finds no file: ") + kDefaults);
@@ -238,6 +241,7 @@ void CheckProfile(const Settings& s, Findings& out)
     }
     if (p.encoding == kUtf16NoBom) {
         Finding f = NewFinding(kWarning, kIni, "tarquell.ini is saved as UTF-16 without a byte order mark");
+        f.rule = kRuleSettingsFile;
         f.notes.push_back(std::string("the settings reader reads it byte by byte and finds no "
                                       "section in it: ") + kDefaults);
         f.helps.push_back("save it as plain text (ANSI), or as UTF-16 with a byte order mark");
@@ -248,6 +252,7 @@ void CheckProfile(const Settings& s, Findings& out)
         Finding f = NewFinding(kNote, kIni, std::string("tarquell.ini is saved as ") +
                                                 EncodingName(p.encoding) +
                                                 "; the settings reader reads it as such");
+        f.rule = kRuleSettingsFile;
         AddFinding(out, f);
     }
     bool bomWarned = false;
@@ -457,7 +462,9 @@ void CheckProfile(const Settings& s, Findings& out)
         Finding f = NewFinding(empty ? kNote : kWarning, kIni,
                                std::string(empty ? "tarquell.ini holds no settings: "
                                                  : "no section [TARQUELL]: ") + kDefaults);
-        if (!empty)
+        if (empty)
+            f.rule = kRuleSettingsFile;
+        else
             f.helps.push_back("begin the settings with a line [TARQUELL]");
         AddFinding(out, f);
     }
@@ -501,6 +508,7 @@ bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size
     const std::string given = std::string(kKeys[key].name) + " = " + std::to_string(s.value[key]);
     if (bytes > 0xFFFFFFFFu || bytes >= kHugeTable) {
         Finding f = NewFinding(kError, kIni, given + ": the " + name + " table is too large");
+        f.rule = kRuleSettingsCount;
         f.message = message;
         f.notes.push_back(bytes > 0xFFFFFFFFu
                               ? std::to_string(count) + " elements of " + std::to_string(size) +
@@ -515,6 +523,7 @@ bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size
     if (bytes >= kLargeTable) {
         Finding f = NewFinding(kWarning, kIni,
                                given + ": the " + name + " table takes " + Mib(bytes));
+        f.rule = kRuleSettingsCount;
         f.notes.push_back("the game may not have that much memory to spare, and then stops "
                           "with \"" + message + "\"");
         place(f);
@@ -569,6 +578,7 @@ void CheckWeaponID(const Settings& s, Findings& out)
                            "WeaponID = " + std::to_string(s.n) +
                                " is more than the game's one-byte weapon type bounds hold (" +
                                std::to_string(kByteBound) + ")");
+    f.rule = kRuleSettingsCount;
     if (const ProfileEntry* e = FindEntry(s.profile, kKeys[kWeaponID].name))
         PlaceAt(s, e->line, e->column, f);
     f.notes.push_back("the \"PickupLimit\" patch writes the low 8 bits of N into a signed byte: "
@@ -619,6 +629,7 @@ void WarnWeaponInfoReach(const Settings& s, Findings& out)
         return;
     const int64_t needed = static_cast<int64_t>(s.n) + 22;
     Finding f = NewFinding(kWarning, kIni, "");
+    f.rule = kRuleSettingsCount;
     if (v == -1) {
         f.text = "weapon types 47 to " + std::to_string(s.n - 1) +
                  " have no weapon info records of their own";

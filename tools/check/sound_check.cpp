@@ -5,6 +5,7 @@
 
 #include "sound/soundfile.h"
 #include "tools/check/fields.h"
+#include "tools/check/rules.h"
 #include "tools/check/textplace.h"
 
 namespace {
@@ -240,6 +241,7 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
         f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
                           found.substr(0, found.find(':')));
         f.helps.push_back("save it as plain text (ANSI), or as UTF-8");
+        f.rule = kRuleSoundFile;
         AddFinding(out, f);
         return;
     }
@@ -416,6 +418,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                                   " not one to a line");
         first.helps.push_back("write each entry on a line of its own: the type digit and the "
                               "numbers of its type");
+        first.rule = kRuleSoundLayout;
         AddFinding(out, first);
     }
     if (complete && read > n) {
@@ -432,6 +435,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                 f.helps.push_back("to use them, give WeaponID = " + std::to_string(read) +
                                   " in tarquell.ini");
         }
+        f.rule = kRuleSoundLayout;
         AddFinding(out, f);
     }
 }
@@ -507,6 +511,7 @@ void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponR
                                   (more == 2 ? " more entry is" : " more entries are") +
                                   " labelled with the name of another weapon type");
         first.helps.push_back("give each weapon type its own entry, in the order of weapons.txt");
+        first.rule = kRuleSoundLabel;
         AddFinding(out, first);
     }
 }
@@ -524,10 +529,13 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
         return false;
     }
     CheckSoundTables(s, out);
-    if (tf.encoding == kUtf8Bom)
-        AddFinding(out, NewFinding(kNote, kFile,
-                                   "weaponsound.txt begins with a UTF-8 byte order mark; the "
-                                   "plug-in passes over it, as over any text without digits"));
+    if (tf.encoding == kUtf8Bom) {
+        Finding f = NewFinding(kNote, kFile,
+                               "weaponsound.txt begins with a UTF-8 byte order mark; the "
+                               "plug-in passes over it, as over any text without digits");
+        f.rule = kRuleSoundFile;
+        AddFinding(out, f);
+    }
 
     // No file holds more entries than characters: a read of that many rows
     // ends where a read of N rows would.
@@ -556,12 +564,15 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
     t->rows = read;
     if (e.kind != kSoundOk)
         ReportError(tf, e, t->type[e.entry], l, s, causes, out);
-    else if (utf16)
-        AddFinding(out, NewFinding(kWarning, kFile,
-                                   std::string("weaponsound.txt is saved as ") +
-                                       EncodingName(tf.encoding) +
-                                       ": the plug-in reads it byte by byte and takes only its "
-                                       "digits as they come"));
+    else if (utf16) {
+        Finding f = NewFinding(kWarning, kFile,
+                               std::string("weaponsound.txt is saved as ") +
+                                   EncodingName(tf.encoding) +
+                                   ": the plug-in reads it byte by byte and takes only its "
+                                   "digits as they come");
+        f.rule = kRuleSoundFile;
+        AddFinding(out, f);
+    }
     WarnCauses(tf, causes, read, out);
     if (!utf16) {
         WarnLayout(tf, l, e.kind == kSoundOk ? s.n : e.entry, e.kind == kSoundOk, s, out);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tools/check/fields.h"
+#include "tools/check/rules.h"
 #include "tools/check/textplace.h"
 #include "weapons/weaponlist.h"
 
@@ -330,11 +331,13 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
         f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
                           found.substr(0, found.find(':')));
         f.helps.push_back("save it as plain text (ANSI), or as UTF-8 without a byte order mark");
+        f.rule = kRuleWeaponsFile;
         AddFinding(out, f);
         return;
     }
     if (tf.encoding == kUtf8Bom && r.record == 0 && at < 3 + 1) {
         f = At(tf, kError, 0, "weapons.txt begins with a UTF-8 byte order mark", 3);
+        f.rule = kRuleWeaponsFile;
         f.message = message;
         f.notes.push_back("the plug-in reads the mark (the bytes EF BB BF) as the start of the "
                           "first field, and refuses it");
@@ -461,7 +464,8 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                                   ": one word without blanks");
                 f.tag = "weapons-shift";
                 *noName = i;
-                AddFinding(out, f);
+                f.rule = kRuleWeaponsLayout;
+        AddFinding(out, f);
                 continue;
             }
             f = At(tf, kWarning, lineEnd,
@@ -484,6 +488,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                                   " not one to a line");
         first.helps.push_back("write each record on a line of its own: five whole numbers, a "
                               "decimal number and a name without blanks");
+        first.rule = kRuleWeaponsLayout;
         AddFinding(out, first);
     }
     if (!complete || n < 1 || read < n)
@@ -505,6 +510,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                 f.helps.push_back("to use them, give WeaponID = " + std::to_string(read) +
                                   " in tarquell.ini");
         }
+        f.rule = kRuleWeaponsLayout;
         AddFinding(out, f);
     } else if (LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1])) {
         // The rest of the last record's line: a name with blanks, cut short.
@@ -530,6 +536,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                                "rest after the last record",
                                kFile, line, column));
         f.helps.push_back("write the name without blanks, such as " + Printable(joined));
+        f.rule = kRuleWeaponsLayout;
         AddFinding(out, f);
     } else {
         Finding f = At(tf, kWarning, tail,
@@ -537,6 +544,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                            ", the last that the plug-in reads");
         f.notes.push_back("the plug-in ignores it: it is not a record, and N = " +
                           std::to_string(n) + " records have been read before it");
+        f.rule = kRuleWeaponsLayout;
         AddFinding(out, f);
     }
 }
@@ -643,6 +651,7 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
         if (g.records.size() > 1)
             f.notes.push_back(
                 SameIn("record", "records", std::vector<int32_t>(g.records.begin() + 1, g.records.end())));
+        f.rule = kRuleWeaponsValue;
         AddFinding(out, f);
     }
 }

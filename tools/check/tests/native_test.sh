@@ -4,8 +4,9 @@
 # lines that the output must hold. The places are compiler-style:
 # FOLDER/file:line:column: severity: what.
 set -uo pipefail
-check="$1" examples="$2"
+check="$1" examples="$2" sarif="${3:-}"
 dir="$(mktemp -d)"
+mkdir -p "$dir/sarif"
 trap 'chmod -R u+rwx "$dir"; rm -rf "$dir"' EXIT
 failed=0
 
@@ -37,6 +38,29 @@ case_check() {
     grep -qF -- "$want" "$d/out.txt" || { echo "case $n: missing: $want"; ok=0; }
   done
   [ $ok -eq 1 ] || { cat "$d/out.txt"; failed=1; }
+  if [ -z "$sarif" ]; then fix_check "$d"; else "$check" --format sarif "$d" >"$dir/sarif/case$n.sarif" 2>/dev/null; fi
+}
+# findings DIR: one line per finding of the folder, "file|severity|message",
+# sorted, the folder's path written as {d}.
+findings() {
+  "$check" --format json "$1" 2>/dev/null |
+    awk '/^    \{"file": /{f=$0; sub(/, "line".*/, "", f)} /^     "severity": /{s=$0} /^     "message": /{print f "|" s "|" $0}' |
+    sed "s|$1|{d}|g" | sort
+}
+# fix_check DIR: a case whose check offers a safe edit gets --fix in a copy,
+# and must come out strictly better: fewer findings, none that was not there.
+fixed=0
+fix_check() {
+  local d="$1" f="$1.fixed"
+  grep -q ' \[safe\]$' "$d/out.txt" || return 0
+  rm -rf "$f" && cp -a "$d" "$f" && rm -f "$f/out.txt"
+  findings "$d" >"$d.before"
+  "$check" --fix "$f" >"$f.out" 2>&1
+  findings "$f" | sed "s|{d}.fixed|{d}|g" >"$d.after"
+  if [ -n "$(comm -13 "$d.before" "$d.after")" ] || [ "$(wc -l <"$d.after")" -ge "$(wc -l <"$d.before")" ]; then
+    echo "case $n: --fix is not strictly better"; diff "$d.before" "$d.after"; cat "$f.out"; failed=1
+  fi
+  fixed=$((fixed + 1))
 }
 
 # Causes, not symptoms: the place, the severity and the key phrase.
@@ -348,5 +372,25 @@ grep -q 'Patch groups' "$dir/case$n/out.txt" && { echo "case $n: patch groups wi
 grep -qF '  attempt  "PickupLimit"' "$dir/verbose.txt" ||
   { echo "--verbose: no patch groups"; failed=1; }
 
-[ $failed -eq 0 ] && echo "native checker: $n cases as expected"
+[ -n "$sarif" ] || [ "$fixed" -gt 5 ] || { echo "fix check: only $fixed cases offer a safe edit"; failed=1; }
+# sarif MULTITOOL: the SARIF of every case, and of a --host run, through the
+# format maintainers' validator: no error, no warning.
+if [ -n "$sarif" ]; then
+  printf 'MZ' >"$dir/game.exe"
+  "$check" --format sarif --host "$dir/game.exe" "$examples" >"$dir/sarif/host.sarif" 2>/dev/null
+  if [ ! -x "$sarif" ]; then
+    echo "SKIPPED: the SARIF validator is not installed at $sarif (scripts/setup.sh installs it from the npm registry)"
+    exit 77
+  fi
+  "$sarif" validate "$dir"/sarif/*.sarif >"$dir/validate.txt" 2>&1
+  # Every error and warning but one: SARIF2005 asks for the tool's web page
+  # (informationUri), which the checker does not have.
+  if grep -E ': (error|warning) [A-Z]+[0-9]+' "$dir/validate.txt" | grep -v ': warning SARIF2005: ' | head -20 | grep .; then
+    echo "sarif: the validator finds faults"; failed=1
+  fi
+  grep -q 'Analysis completed successfully' "$dir/validate.txt" || { cat "$dir/validate.txt"; failed=1; }
+  [ $failed -eq 0 ] && echo "sarif: $(ls "$dir"/sarif/*.sarif | wc -l) files valid"
+  exit $failed
+fi
+[ $failed -eq 0 ] && echo "native checker: $n cases as expected, $fixed of them fixed by --fix and better"
 exit $failed
