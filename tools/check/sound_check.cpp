@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <unordered_map>
+
 #include "sound/soundfile.h"
 #include "tools/check/fields.h"
 #include "tools/check/rules.h"
@@ -65,6 +67,14 @@ Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& t
     PlaceOf(tf, offset, &f.line, &f.column);
     f.excerpt = Excerpt(tf, offset, width);
     return f;
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return s;
 }
 
 bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -469,6 +479,10 @@ void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t ro
 void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponRows& w,
                 Findings& out)
 {
+    // The first weapon type of each name, letter case ignored.
+    std::unordered_map<std::string, int32_t> byName;
+    for (int32_t j = w.rows - 1; j >= 0; --j)
+        byName[Upper(w.name[j])] = j;
     Finding first;
     int more = 0;
     for (int32_t i = 0; i < rows && i < w.rows && static_cast<size_t>(i) < l.digitAt.size(); ++i) {
@@ -488,11 +502,9 @@ void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponR
         const std::string label = tf.text.substr(b, e - b);
         if (label.empty() || SameName(label, w.name[i]))
             continue;
-        int32_t other = -1;
-        for (int32_t j = 0; j < w.rows && other < 0; ++j)
-            if (j != i && SameName(label, w.name[j]))
-                other = j;
-        if (other < 0)
+        const auto named = byName.find(Upper(label));
+        const int32_t other = named == byName.end() ? -1 : named->second;
+        if (other < 0 || other == i)
             continue;
         if (more++ > 0)
             continue;
