@@ -136,14 +136,20 @@ void FindCauses(const TextFile& tf, int32_t i, size_t start, size_t end, std::ve
         c.width = word.size();
         c.record = i;
         c.field = field;
-        if (field <= 5 && RunsOn(t, e)) {
-            const std::string whole = t.substr(b, e - b);
-            c.kind = t[e] == '.' ? "point" : "comma";
-            c.text = Record(i) + ", " + Field(field) + ": \"" + Printable(word) +
-                     "\" is not a whole number";
-            const std::string rest = t.substr(e, WordEnd(tf, e) - e);
-            c.notes.push_back("the plug-in takes " + whole + " and reads \"" + Printable(rest) +
-                              "\" as " + Field(field + 1));
+        // The number's conversion stops inside its word: what is left of the
+        // word is read as the next field, and every field after it shifts.
+        if (field > 6 || e >= WordEnd(tf, b))
+            continue;
+        const std::string number = t.substr(b, e - b);
+        const std::string rest = t.substr(e, WordEnd(tf, e) - e);
+        const bool comma = rest.size() > 1 && rest[0] == ',' && rest[1] >= '0' && rest[1] <= '9';
+        const bool fraction = field <= 5 && (rest[0] == '.' || rest[0] == ',');
+        c.notes.push_back("the plug-in takes " + number + " and reads \"" + Printable(rest) +
+                          "\" as " + (field < 7 ? Field(field + 1) : std::string("the next field")) +
+                          (field == 6 ? "; the name after it becomes the first field of the next record" : ""));
+        if (fraction) {
+            c.kind = rest[0] == '.' ? "point" : "comma";
+            c.text = Record(i) + ", " + Field(field) + ": \"" + Printable(word) + "\" is not a whole number";
             // The next word a whole number: the two fields swapped.
             const size_t next = NextNonSpace(tf, WordEnd(tf, b));
             const bool nextWhole = next < t.size() && IntEnd(t, next) == WordEnd(tf, next) &&
@@ -158,29 +164,27 @@ void FindCauses(const TextFile& tf, int32_t i, size_t start, size_t end, std::ve
                                   "left out before this one?");
                 c.helps.push_back("give all seven fields: fire, projectile, physics, explosion and "
                                   "crosshair type, aiming zoom, name");
-            } else if (c.kind == "comma") {
-                c.helps.push_back("numbers take no comma: write " + whole + " for a whole number");
             } else {
-                c.helps.push_back("write a whole number here, such as " + whole);
+                c.fixes.push_back(EditFix(tf, kFile, b, b + word.size(), number, kNeedsChoice,
+                                          "whole numbers take no fraction"));
             }
-            out.push_back(c);
-            return;  // what follows is shifted: one cause a record
-        }
-        if (field == 6 && e < t.size() && t[e] == ',' && e + 1 < t.size() && t[e + 1] >= '0' &&
-            t[e + 1] <= '9') {
+        } else if (comma) {
             std::string point = word;
             point[e - b] = '.';
             c.kind = "decimal comma";
-            c.text = Record(i) + ", " + Field(6) + ": \"" + Printable(word) +
-                     "\" has a decimal comma";
-            c.notes.push_back("the plug-in takes " + t.substr(b, e - b) + " and reads \"" +
-                              Printable(t.substr(e, WordEnd(tf, e) - e)) + "\" as the name; " +
-                              "the name after it becomes the first field of the next record");
+            c.text = Record(i) + ", " + Field(field) + ": \"" + Printable(word) + "\" has a decimal comma";
             c.fixes.push_back(EditFix(tf, kFile, b, b + word.size(), point, kSafe,
                                       "decimal numbers take a full stop"));
-            out.push_back(c);
-            return;
+        } else {
+            // A unit or a mark after the number: "70.0f", "1.5x", "150%".
+            c.kind = "suffix";
+            c.text = Record(i) + ", " + Field(field) + ": \"" + Printable(word) + "\" has \"" +
+                     Printable(rest) + "\" after the number";
+            c.fixes.push_back(EditFix(tf, kFile, e, b + word.size(), "", kNeedsChoice,
+                                      "the field takes a plain number"));
         }
+        out.push_back(c);
+        return;  // what follows is shifted: one cause a record
     }
 }
 

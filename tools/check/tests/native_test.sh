@@ -80,6 +80,12 @@ run '[TARQUELL]\nWeaponID=2\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1,5 Shotgun\n' -
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 70.0 2 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:9: error: record 0 (weapon type 0), field 5 (crosshair type): "70.0" is not a whole number' \
   'crosshair type and aiming zoom swapped?'
+# A unit or mark after a number: one finding at it, not at the next record.
+for zoom in 70.0f 1.5x 150%%; do
+  run '[TARQUELL]\nWeaponID=3\n' "1 0 0 0 1 1.0 Pistol\n1 0 0 0 2 $zoom Rifle\n1 0 0 0 1 1.0 Carbine\n" - 1 \
+    "{d}/weapons.txt:2:11: error: record 1 (weapon type 1), field 6 (aiming zoom): \"${zoom%%%%}" 'after the number' \
+    '(1 error, 0 warnings)'
+done
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 23.5 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:7: error: record 0 (weapon type 0), field 4 (explosion type): "23.5" is not a whole number'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Sawn Off\n1 0 0 0 1 1.0 Carbine\n' - 1 \
