@@ -408,6 +408,16 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
             f.notes.push_back("if entry " + std::to_string(i - 1) +
                               " has a number too many, the number's first digit is taken as the "
                               "next entry's type digit, and every later entry is shifted");
+            // A number of its own that the digit begins: the one too many.
+            const size_t w = WordStart(tf, l.digitAt[i]);
+            const size_t we = WordEnd(tf, w);
+            if (w == l.digitAt[i] && FloatEnd(tf.text, w) == we) {
+                size_t from = w;
+                while (from > 0 && (tf.text[from - 1] == ' ' || tf.text[from - 1] == '\t'))
+                    --from;
+                f.fixes.push_back(EditFix(tf, kFile, from, we, "", kNeedsChoice,
+                                          "the number too many of entry " + std::to_string(i - 1)));
+            }
         } else if (LineOf(tf, l.endAt[i]) > digitLine) {
             const size_t lineEnd = EndOfLine(tf, l.digitAt[i]);
             f = At(tf, kWarning, lineEnd,
@@ -426,9 +436,11 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
             first.notes.push_back(std::to_string(more - 1) +
                                   (more == 2 ? " more entry is" : " more entries are") +
                                   " not one to a line");
-        first.helps.push_back("write each entry on a line of its own: the type digit and the "
-                              "numbers of its type");
+        if (first.fixes.empty())
+            first.helps.push_back("write each entry on a line of its own: the type digit and the "
+                                  "numbers of its type");
         first.rule = kRuleSoundLayout;
+        first.tag = "sound-layout";  // the entries that the shift leaves over fold into it
         AddFinding(out, first);
     }
     if (complete && read > n) {
@@ -446,8 +458,10 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                                   " in tarquell.ini");
         }
         f.rule = kRuleSoundLayout;
-        AddFinding(out, f);
+        AddOrFold(out, f, "sound-layout");
     }
+    if (Finding* shift = Tagged(out, "sound-layout"))
+        shift->tag.clear();
 }
 
 // Slips in entries that load: one warning for each kind, at its first entry.

@@ -493,6 +493,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
         first.helps.push_back("write each record on a line of its own: five whole numbers, a "
                               "decimal number and a name without blanks");
         first.rule = kRuleWeaponsLayout;
+        first.tag = "weapons-layout";  // the records that the shift leaves over fold into it
         AddFinding(out, first);
     }
     if (!complete || n < 1 || read < n)
@@ -515,7 +516,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                                   " in tarquell.ini");
         }
         f.rule = kRuleWeaponsLayout;
-        AddFinding(out, f);
+        AddOrFold(out, f, Tagged(out, "weapons-layout") ? "weapons-layout" : "weapons-shift");
     } else if (LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1])) {
         // The rest of the last record's line: a name with blanks, cut short.
         const size_t name = WordEnd(tf, l.endAt[n - 1] - 1);
@@ -702,8 +703,9 @@ bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out
     int32_t noName = -1;
     WarnLayout(tf, l, t.rows.rows, r.status == kListRead, s, out, &noName);
     WarnCauses(tf, causes, t.rows.rows, out, noName);
-    if (Finding* shift = Tagged(out, "weapons-shift"))
-        shift->tag.clear();
+    for (const char* tag : {"weapons-shift", "weapons-layout"})
+        if (Finding* shift = Tagged(out, tag))
+            shift->tag.clear();
     WarnValues(tf, l, t.rows, s, out);
     *rows = t.rows;
     return r.status == kListRead;
