@@ -495,6 +495,15 @@ Fix KeyFix(const Settings& s, SettingKey k, int32_t value, Applicability a, cons
     return fix;
 }
 
+void UseCount(const Settings& s, int32_t count, const char* what, Finding& f)
+{
+    const Fix fix = KeyFix(s, kWeaponID, count, kSafe, what);
+    if (!fix.edits.empty())
+        f.fixes.push_back(fix);
+    else
+        f.helps.push_back("to use them, give WeaponID = " + std::to_string(count) + " in tarquell.ini");
+}
+
 bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size, const char* name,
                 Findings& out)
 {

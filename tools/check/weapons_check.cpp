@@ -507,14 +507,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                            " after the " + std::to_string(n) + " that the plug-in reads");
         f.notes.push_back("the plug-in ignores them: " + CountsText(s, read));
         if (s.value[kWeaponID] == -1)
-        {
-            const Fix fix = KeyFix(s, kWeaponID, read, kSafe, "the records in weapons.txt");
-            if (!fix.edits.empty())
-                f.fixes.push_back(fix);
-            else
-                f.helps.push_back("to use them, give WeaponID = " + std::to_string(read) +
-                                  " in tarquell.ini");
-        }
+            UseCount(s, read, "the records in weapons.txt", f);
         f.rule = kRuleWeaponsLayout;
         AddOrFold(out, f, Tagged(out, "weapons-layout") ? "weapons-layout" : "weapons-shift");
     } else if (LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1])) {
