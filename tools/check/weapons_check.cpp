@@ -113,6 +113,14 @@ std::vector<std::pair<size_t, size_t>> ScanFields(const TextFile& tf, size_t sta
     return fields;
 }
 
+// The start of the word around offset.
+size_t WordStart(const TextFile& tf, size_t at)
+{
+    while (at > 0 && !IsSpace(tf.text[at - 1]))
+        --at;
+    return at;
+}
+
 // The words of the text from start to end.
 std::vector<size_t> Words(const TextFile& tf, size_t start, size_t end)
 {
@@ -496,6 +504,29 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
         first.tag = "weapons-layout";  // the records that the shift leaves over fold into it
         AddFinding(out, first);
     }
+    // A record pasted twice: the same text as the one before it. Only the
+    // names tell one record from another, so this is where the surplus comes
+    // from (it folds in).
+    if (!Tagged(out, "weapons-layout"))
+        for (int32_t i = 1; i < read; ++i) {
+            const size_t b = l.startAt[i], pb = l.startAt[i - 1];
+            if (l.endAt[i] - b != l.endAt[i - 1] - pb ||
+                tf.text.compare(b, l.endAt[i] - b, tf.text, pb, l.endAt[i - 1] - pb) != 0)
+                continue;
+            Finding f = At(tf, kWarning, b,
+                           (i < n ? Record(i) : "the text after record " + std::to_string(n - 1)) +
+                               " repeats record " + std::to_string(i - 1) + " (\"" +
+                               Printable(WordAt(tf, WordStart(tf, l.endAt[i] - 1))) +
+                               "\"): a record pasted twice?",
+                           l.endAt[i] - b);
+            f.notes.push_back("every record after it is the weapon type after its own");
+            f.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, b), NextNonSpace(tf, l.endAt[i]), "",
+                                      kNeedsChoice, "the copy"));
+            f.rule = kRuleWeaponsLayout;
+            f.tag = "weapons-layout";
+            AddFinding(out, f);
+            break;
+        }
     if (!complete || n < 1 || read < n)
         return;
     const size_t tail = NextNonSpace(tf, l.endAt[n - 1]);

@@ -168,6 +168,10 @@ run "$S3" "$W3" 'Pistol 0\nShotgun 4\nCarbine 0\n' 1 \
 run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 12\nCarbine 0\n' 1 \
   '{d}/weaponsound.txt:2:15: error: entry 1 (weapon type 1): sound type 4 takes 1 number, and line 2 gives one more: "12"' \
   '{d}/weaponsound.txt:3:1: note: the plug-in then stops here' 'help: remove "12" from line 2: or the sound type that takes it [needs a choice]'
+# A record pasted twice: one warning at the copy; the surplus it makes is its note.
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
+  '{d}/weapons.txt:2:1: warning: record 1 (weapon type 1) repeats record 0 ("Pistol"): a record pasted twice?' \
+  '{d}/weapons.txt:4:1: note: 1 record after the 3' 'help: remove line 2: the copy [needs a choice]' '(1 warning)'
 # A number too many that loads: one warning at it, what it leaves over a note.
 run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 5\nCarbine 0\n' 0 \
   '{d}/weaponsound.txt:2:15: warning: line 2 holds more than one entry' \
