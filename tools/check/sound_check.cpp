@@ -276,7 +276,7 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
                                        : "write " + std::to_string(s.n) + " entries into "
                                          "weaponsound.txt, one a line: a type digit and its "
                                          "numbers, such as \"0\"");
-        AddOrFold(out, f, "WeaponID");
+        AddOrFold(out, f, Tagged(out, "sound-labels") ? "sound-labels" : "WeaponID");
         return;
     }
     if (e.kind == kSoundBadType)
@@ -482,9 +482,11 @@ void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t ro
 }
 
 // Entries whose label is the name of another weapon type in weapons.txt: the
-// entries are taken by their order, whatever the labels say.
+// entries are taken by their order, whatever the labels say. In a file short
+// of entries (entriesMissing), the label of a later weapon type tells where
+// the missing ones belong.
 void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponRows& w,
-                Findings& out)
+                bool entriesMissing, Findings& out)
 {
     // The first weapon type of each name, letter case ignored.
     std::unordered_map<std::string, int32_t> byName;
@@ -515,10 +517,33 @@ void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponR
             continue;
         if (more++ > 0)
             continue;
-        first = At(tf, kWarning, b,
-                   Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " +
-                       std::to_string(i) + " is \"" + Printable(w.name[i]) + "\" in weapons.txt",
-                   label.size());
+        if (other > i && entriesMissing) {
+            // The label of a later weapon type, in a file short of entries:
+            // the entries between are missing here.
+            const int32_t missing = other - i;
+            first = At(tf, kWarning, b,
+                       Entry(i) + " is missing: line " + std::to_string(LineOf(tf, b)) +
+                           " is labelled \"" + Printable(label) + "\", weapon type " +
+                           std::to_string(other) + ", and the " +
+                           (missing == 1 ? "entry" : std::to_string(missing) + " entries") +
+                           " of weapon type" + (missing == 1 ? " " : "s ") + std::to_string(i) +
+                           (missing == 1 ? "" : " to " + std::to_string(other - 1)) + " (\"" +
+                           Printable(w.name[i]) + "\"" + (missing == 1 ? "" : ", ...") + ") stand" +
+                           (missing == 1 ? "s" : "") + " nowhere above it",
+                       label.size());
+            std::string lines;
+            for (int32_t k = i; k < other; ++k)
+                lines += w.name[k] + " 0\n";
+            const Fix fix = EditFix(tf, kFile, StartOfLine(tf, b), StartOfLine(tf, b), lines, kNeedsChoice,
+                              "with the sound of your choice (0: none)");
+            first.fixes.push_back(fix);
+            first.tag = "sound-labels";  // the entries missing at the end fold into it
+        } else {
+            first = At(tf, kWarning, b,
+                       Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " +
+                           std::to_string(i) + " is \"" + Printable(w.name[i]) + "\" in weapons.txt",
+                       label.size());
+        }
         first.notes.push_back("\"" + Printable(label) + "\" is weapon type " +
                               std::to_string(other) +
                               "; entries are taken in weapon type order, whatever their labels "
@@ -529,7 +554,8 @@ void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponR
             first.notes.push_back(std::to_string(more - 1) +
                                   (more == 2 ? " more entry is" : " more entries are") +
                                   " labelled with the name of another weapon type");
-        first.helps.push_back("give each weapon type its own entry, in the order of weapons.txt");
+        if (first.fixes.empty())
+            first.helps.push_back("give each weapon type its own entry, in the order of weapons.txt");
         first.rule = kRuleSoundLabel;
         AddFinding(out, first);
     }
@@ -581,6 +607,9 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
     if (!utf16 && e.kind != kSoundOk && e.kind != kSoundMissingEntry && e.entry <= laid)
         FindCauses(tf, e.entry, NextDigit(tf, e.entry == 0 ? 0 : l.endAt[e.entry - 1]), causes);
     t->rows = read;
+    // The labels first: an entry missing above is where the missing entries at the end come from.
+    if (!utf16)
+        WarnLabels(tf, l, read, weapons, e.kind == kSoundMissingEntry, out);
     if (e.kind != kSoundOk)
         ReportError(tf, e, t->type[e.entry], l, s, causes, out);
     else if (utf16) {
@@ -595,8 +624,9 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
     WarnCauses(tf, causes, read, out);
     if (!utf16) {
         WarnLayout(tf, l, e.kind == kSoundOk ? s.n : e.entry, e.kind == kSoundOk, s, out);
-        WarnLabels(tf, l, read, weapons, out);
     }
+    if (Finding* labels = Tagged(out, "sound-labels"))
+        labels->tag.clear();
     return e.kind == kSoundOk;
 }
 

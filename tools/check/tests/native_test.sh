@@ -172,6 +172,11 @@ run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 12\nCarbine 0\n' 1 \
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:2:1: warning: record 1 (weapon type 1) repeats record 0 ("Pistol"): a record pasted twice?' \
   '{d}/weapons.txt:4:1: note: 1 record after the 3' 'help: remove line 2: the copy [needs a choice]' '(1 warning)'
+# A sound entry deleted: the labels tell where; the entries missing at the end are its note.
+run "$S3" "$W3" 'Pistol 0\nCarbine 0\n' 1 \
+  '{d}/weaponsound.txt:2:1: error: entry 1 (weapon type 1) is missing: line 2 is labelled "Carbine", weapon type 2' \
+  '{d}/weaponsound.txt:3:1: note: the plug-in then stops here: entry 2' \
+  'help: insert the line "Shotgun 0" before line 2: with the sound of your choice (0: none) [needs a choice]' '(1 error, 0 warnings)'
 # A number too many that loads: one warning at it, what it leaves over a note.
 run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 5\nCarbine 0\n' 0 \
   '{d}/weaponsound.txt:2:15: warning: line 2 holds more than one entry' \
