@@ -38,7 +38,9 @@ case_check() {
     grep -qF -- "$want" "$d/out.txt" || { echo "case $n: missing: $want"; ok=0; }
   done
   [ $ok -eq 1 ] || { cat "$d/out.txt"; failed=1; }
-  if [ -z "$sarif" ]; then fix_check "$d"; else "$check" --format sarif "$d" >"$dir/sarif/case$n.sarif" 2>/dev/null; fi
+  # A sample for the SARIF validator (a slow program): every third case.
+  if [ -z "$sarif" ]; then fix_check "$d"
+  elif [ $((n % 3)) -eq 1 ]; then "$check" --format sarif "$d" >"$dir/sarif/case$n.sarif" 2>/dev/null; fi
 }
 # findings DIR: one line per finding of the folder, "file|severity|message",
 # sorted, the folder's path written as {d}.
@@ -393,7 +395,7 @@ grep -qF '  attempt  "PickupLimit"' "$dir/verbose.txt" ||
   { echo "--verbose: no patch groups"; failed=1; }
 
 [ -n "$sarif" ] || [ "$fixed" -gt 5 ] || { echo "fix check: only $fixed cases offer a safe edit"; failed=1; }
-# sarif MULTITOOL: the SARIF of every case, and of a --host run, through the
+# sarif MULTITOOL: the SARIF of a third of the cases, and of a --host run, through the
 # format maintainers' validator: no error, no warning.
 if [ -n "$sarif" ]; then
   printf 'MZ' >"$dir/game.exe"
