@@ -322,14 +322,6 @@ std::string GameOfReport(const Report& r)
     return r.raw.substr(at + key.size(), end - at - key.size());
 }
 
-std::string Escaped(const char* text)
-{
-    std::string s;
-    for (const char* p = text; *p; ++p)
-        s += *p == '\n' ? std::string("\\n") : std::string(1, *p);
-    return s;
-}
-
 // Two copies, by each loader and from two pairs of folders: the first owns
 // the process and installs as a single copy does; the second shows one
 // message naming both paths (MessageBoxW, OK only), asks nothing, changes no

@@ -172,15 +172,6 @@ void Parse(Report& r)
 
 int g_counter = 0;
 
-// A path of ASCII and UTF-8 as Windows takes it (a folder in any alphabet).
-std::wstring Wide(const std::string& utf8)
-{
-    std::wstring w(utf8.size() + 1, L'\0');
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], static_cast<int>(w.size()));
-    w.resize(n > 0 ? n - 1 : 0);
-    return w;
-}
-
 }  // namespace
 
 // Build-tree paths come as host paths; Wine maps the host root to drive Z:.
