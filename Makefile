@@ -6,7 +6,8 @@
 #               and build and run natively the checker and the tests that need
 #               no Windows (settings lookup, the guide's messages)
 #   make package  build dist/tarquell-<version>.zip for players and modders
-#   make bench  build, then print hook, install-time and size figures (asserts nothing)
+#   make bench  build, then print hook, install-time and size figures, and the
+#               checker's times on 100,000 weapon types (asserts nothing)
 #   make fuzz   build the native fuzz targets of the two table readers and run
 #               each for FUZZ_SECONDS (default 300); any finding fails it
 
@@ -46,8 +47,9 @@ native: setup
 package: build
 	@bash scripts/package.sh
 
-bench: build
+bench: build native
 	@bash scripts/with-wine.sh bash scripts/bench.sh
+	@bash scripts/check-bench.sh
 
 fuzz:
 	@bash scripts/fuzz.sh

@@ -86,3 +86,20 @@ if [ "$guest" -eq 1 ]; then
 elif [ "$wine_installed" -eq 0 ]; then
     exit 1
 fi
+
+# The SARIF validator that the checker's tests run (tools/check/tests): the
+# format maintainers' multitool from the npm registry, at a pinned version,
+# kept in the cache beside the test guest (make clean keeps it). Its
+# install script only sets the run bit of the program, which is done here.
+sarif_version=5.7.0
+sarif_dir="${TQ_SARIF_CACHE:-$HOME/.cache/tarquell/sarif-multitool-$sarif_version}"
+sarif_tool="$sarif_dir/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
+if [ ! -x "$sarif_tool" ] && [ "$(uname -m)" = x86_64 ]; then
+    if { command -v npm >/dev/null || install nodejs npm; } && mkdir -p "$sarif_dir" &&
+        (cd "$sarif_dir" && npm install --prefix . --no-audit --no-fund --ignore-scripts \
+            "@microsoft/sarif-multitool@$sarif_version" >/dev/null 2>&1) && [ -f "$sarif_tool" ]; then
+        chmod u+x "$sarif_tool"
+    else
+        echo "setup: the SARIF validator could not be installed from the npm registry; its test will be skipped" >&2
+    fi
+fi

@@ -14,6 +14,14 @@ void TextOpen(TextInput& in, FILE* f, bool hashing)
     in.hash = kTextHashStart;
 }
 
+void TextOpenMemory(TextInput& in, const void* bytes, size_t len)
+{
+    TextOpen(in, nullptr, false);
+    in.next = static_cast<const unsigned char*>(bytes);
+    in.end = in.next + len;
+    in.drained = true;
+}
+
 uint64_t TextHash(uint64_t h, const void* bytes, size_t len)
 {
     const unsigned char* p = static_cast<const unsigned char*>(bytes);

@@ -49,6 +49,11 @@ struct TextInput {
 // (TextHashToEnd); readings whose content nobody compares go without.
 void TextOpen(TextInput& in, FILE* f, bool hashing = false);
 
+// Starts reading len bytes in memory, already translated as a stream in text
+// mode gives them (the checker's tools translate them themselves, the same
+// way on every platform). The bytes stay the caller's; no hash is kept.
+void TextOpenMemory(TextInput& in, const void* bytes, size_t len);
+
 // Takes the next chunk; false when the stream has nothing more.
 bool TextFill(TextInput& in);
 

@@ -4,7 +4,87 @@
 
 #include <algorithm>
 
+#include "tools/check/rules.h"
 #include "tools/check/textplace.h"
+
+const char* ApplicabilityText(const Fix& fix)
+{
+    if (!fix.verified)
+        return "not tried: the checker tries the first edits of each file only";
+    return fix.applicability == kSafe ? "safe" : "needs a choice";
+}
+
+std::string FixHelp(const Fix& fix)
+{
+    // Text shown without the blanks around it.
+    auto shown = [](const std::string& t) {
+        const size_t b = t.find_first_not_of(" \t");
+        return b == std::string::npos ? Printable(t)
+                                      : Printable(t.substr(b, t.find_last_not_of(" \t") + 1 - b));
+    };
+    std::string h;
+    for (const Edit& e : fix.edits) {
+        std::string one;
+        const std::string line = std::to_string(e.startLine);
+        const bool wholeLines = e.startColumn == 1 && e.endColumn == 1 && e.endLine > e.startLine;
+        if (e.begin == 0 && e.old == "\xEF\xBB\xBF" && e.text.empty())
+            one = "remove the byte order mark (the bytes EF BB BF) at the start of the file";
+        else if (e.old.empty() && !e.text.empty() && e.startColumn == 1 && e.text.back() == '\n')
+            one = "insert the line \"" + Printable(e.text.substr(0, e.text.find_first_of("\r\n"))) +
+                  "\" before line " + line;
+        else if (e.old.empty())
+            one = "write \"" + shown(e.text) + "\" at line " + line + ", column " +
+                  std::to_string(e.startColumn);
+        else if (e.text.empty() && wholeLines)
+            one = e.endLine - e.startLine == 1 ? "remove line " + line
+                                               : "remove lines " + line + " to " + std::to_string(e.endLine - 1);
+        else if (e.text.empty())
+            one = "remove \"" + shown(e.old) + "\" from line " + line;
+        else
+            one = "write " + Printable(e.text) + " in place of \"" + Printable(e.old) + "\" on line " + line;
+        h += (h.empty() ? "" : ", and ") + one;
+    }
+    if (!fix.why.empty())
+        h += ": " + fix.why;
+    return h;
+}
+
+Edit EditText(const TextFile& tf, const char* file, size_t b, size_t e, const std::string& text)
+{
+    Edit d;
+    d.file = file;
+    d.path = tf.path;
+    d.begin = RawOffset(tf, b);
+    d.end = RawOffset(tf, e);
+    d.old = tf.raw.substr(d.begin, d.end - d.begin);
+    // New lines end as the file's own do.
+    const char* lineEnd = !tf.crDropped.empty() ? "\r\n"
+                          : tf.text.find('\n') == std::string::npos && tf.text.find('\r') != std::string::npos ? "\r"
+                                                                                                           : "\n";
+    for (char c : text)
+        d.text += c == '\n' ? std::string(lineEnd) : std::string(1, c);
+    PlaceOf(tf, b, &d.startLine, &d.startColumn);
+    PlaceOf(tf, e, &d.endLine, &d.endColumn);
+    return d;
+}
+
+Fix EditFix(const TextFile& tf, const char* file, size_t b, size_t e, const std::string& text,
+            Applicability a, const std::string& why)
+{
+    Fix fix;
+    fix.edits.push_back(EditText(tf, file, b, e, text));
+    fix.applicability = a;
+    fix.why = why;
+    return fix;
+}
+
+Note NoteAt(const TextFile& tf, const char* file, size_t offset, const std::string& text)
+{
+    Note n(text);
+    n.file = file;
+    PlaceOf(tf, offset, &n.line, &n.column);
+    return n;
+}
 
 void AddFinding(Findings& out, const Finding& f)
 {
@@ -109,6 +189,8 @@ void PrintFindings(const Findings& in, FILE* out)
                 fprintf(out, "%s:%d:%d: note: %s\n", PlaceOfFile(in, n.file).c_str(), n.line,
                         n.column, n.text.c_str());
         }
+        for (const Fix& x : f.fixes)
+            fprintf(out, "help: %s [%s]\n", FixHelp(x).c_str(), ApplicabilityText(x));
         for (const std::string& h : f.helps)
             fprintf(out, "help: %s\n", h.c_str());
         fprintf(out, "\n");
@@ -119,6 +201,7 @@ Finding UnopenedFile(const TextFile& tf, const char* name, const char* message)
 {
     Finding f = NewFinding(kError, name, "");
     f.message = message;
+    f.rule = SameName(std::string(name), "weapons.txt") ? kRuleWeaponsFile : kRuleSoundFile;
     const std::string n = name;
     switch (tf.state) {
     case kFileFolder:

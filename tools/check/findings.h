@@ -34,6 +34,46 @@ struct Note {
     Note(const std::string& t, const std::string& f, int l, int c) : text(t), file(f), line(l), column(c) {}
 };
 
+// How safe an edit is to apply without asking: safe edits only restore what
+// the plug-in reads the same way (a decimal comma, a byte order mark, a count
+// that the files already show); the others would choose data for the modder.
+enum Applicability { kSafe, kNeedsChoice };
+
+// One replacement in a file: its bytes from begin to end (as on disk)
+// replaced by text (line ends as the file's own); the places as an editor
+// shows them, the end just past the replaced text.
+struct Edit {
+    std::string file;  // as Finding::file
+    std::string path;  // the file as read
+    size_t begin = 0, end = 0;
+    std::string old, text;
+    int startLine = 1, startColumn = 1, endLine = 1, endColumn = 1;
+};
+
+// A help that changes a file: the edits, tried by the checker before it is
+// shown (main.cpp), and the help line made from them.
+struct Fix {
+    std::vector<Edit> edits;
+    Applicability applicability = kNeedsChoice;
+    std::string why;         // after the edit's words: "decimal numbers take a full stop"
+    bool verified = false;   // applied in memory, and the check came out strictly better
+};
+
+// The help line of a fix: "write 1.5 in place of "1,5" on line 3: why".
+std::string FixHelp(const Fix& fix);
+// "safe", "needs a choice", or that it was not tried.
+const char* ApplicabilityText(const Fix& fix);
+
+// An edit of the data file tf (named file) from offset b to e of its text.
+Edit EditText(const TextFile& tf, const char* file, size_t b, size_t e, const std::string& text);
+
+// A fix of one edit of tf, as EditText makes it.
+Fix EditFix(const TextFile& tf, const char* file, size_t b, size_t e, const std::string& text,
+            Applicability a, const std::string& why = std::string());
+
+// A note placed at offset of the data file tf, named file.
+Note NoteAt(const TextFile& tf, const char* file, size_t offset, const std::string& text);
+
 struct Finding {
     Severity severity = kWarning;
     std::string file;              // "weapons.txt"; empty: no file
@@ -42,7 +82,9 @@ struct Finding {
     std::string message;           // an error: the plug-in's own message, exactly
     std::string excerpt;           // the source line with the place underlined
     std::vector<Note> notes;         // what follows from it, the likely cause
-    std::vector<std::string> helps;  // what to change
+    std::vector<std::string> helps;  // what to change, in words
+    std::vector<Fix> fixes;          // what to change, as edits: shown after helps when verified
+    std::string rule;  // the kind of finding (rules.h); empty: the file's general kind
     int order = 0;     // when the plug-in meets it: set by AddFinding
     std::string tag;   // names a cause that later findings fold into; empty: none
     int32_t meant = 0; // a tagged cause: the value that was probably meant (0: unknown)

@@ -12,6 +12,7 @@
 
 #include "core/guards.h"
 #include "tools/check/findings.h"
+#include "tools/check/fixes.h"
 #include "tools/check/help.h"
 #include "tools/check/host_check.h"
 #include "tools/check/launch.h"
@@ -134,9 +135,65 @@ int main(int argc, char** argv)
 
 namespace {
 
+// One check of the folder, in the order in which the plug-in meets the files.
+struct Checked {
+    Settings s;
+    Findings out;
+    WeaponRows weapons;
+    SoundTables sounds;
+    std::string read;  // the lines that say what was read
+};
+
+void RunChecks(const Places& places, const std::string& folder, const std::string& full, Checked& c)
+{
+    const std::string weaponsIn = TableFolder(places, "weapons.txt");
+    const std::string soundIn = TableFolder(places, "weaponsound.txt");
+    const std::string weaponsFull = weaponsIn.empty() ? full : InFolder(full, weaponsIn.c_str());
+    const std::string soundFull = soundIn.empty() ? full : InFolder(full, soundIn.c_str());
+    Settings& s = c.s;
+    Findings& out = c.out;
+    WeaponRows& weapons = c.weapons;
+    SoundTables& sounds = c.sounds;
+    std::string& read = c.read;
+    s = LoadSettings(full);
+    s.records = CountWeaponRecords(weaponsFull);
+
+    out.folder = folder;
+    CheckProfile(s, out);
+    CheckWeaponModel(s, out);
+    CheckWeaponID(s, out);
+    if (!s.nUsable) {
+        read = "weapons.txt, weaponsound.txt: not checked (no usable WeaponID)\n";
+    } else {
+        // A table in another folder than the plug-in's is not found there; it
+        // is checked where it stands, to be moved as it is.
+        if (weaponsIn != places.tables)
+            AddFinding(out, MisplacedTable(places, out, "weapons.txt", weaponsIn, "\"weapons.txt\" not found."));
+        CheckWeaponFile(weaponsFull, s, out, &weapons);
+        MoveFindings(out, "weapons.txt", weaponsIn);
+        read += "weapons.txt: " + std::to_string(weapons.rows) + " of " + std::to_string(s.n) +
+                " records read" + (weaponsIn != places.tables ? " (where it stands now)" : "") + "\n";
+        if (s.value[kProxySound]) {
+            if (soundIn != places.tables)
+                AddFinding(out, MisplacedTable(places, out, "weaponsound.txt", soundIn,
+                                               "\"weaponsound.txt\" not found."));
+            CheckSoundFile(soundFull, s, weapons, out, &sounds);
+            MoveFindings(out, "weaponsound.txt", soundIn);
+            read += "weaponsound.txt: " + std::to_string(sounds.rows) + " of " +
+                    std::to_string(s.n) + " entries read" +
+                    (soundIn != places.tables ? " (where it stands now)" : "") + "\n";
+        } else {
+            read += "weaponsound.txt: not read (ProxySound is off)\n";
+        }
+    }
+    CheckWeaponData(s, out);
+    CheckPlaces(places, out);
+    SortFindings(out);
+}
+
 int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
 {
-    bool table = false, verbose = false;
+    bool table = false, diff = false, fix = false, verbose = false;
     Format format = kText;
     Targets t;
     for (int i = 1; i < argc; ++i) {
@@ -156,6 +213,10 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
         }
         if (strcmp(a, "--table") == 0) {
             table = true;
+        } else if (strcmp(a, "--diff") == 0) {
+            diff = true;
+        } else if (strcmp(a, "--fix") == 0) {
+            fix = true;
         } else if (strcmp(a, "--verbose") == 0 || strcmp(a, "-v") == 0) {
             verbose = true;
         } else if (strcmp(a, "--format") == 0 || strncmp(a, "--format=", 9) == 0) {
@@ -212,52 +273,36 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
     const Places places = FindPlugin(named, FullPath(t.haveFolder ? named : "."));
     const std::string folder = places.gameGiven;
     const std::string full = places.gameFull;
-    const std::string weaponsIn = TableFolder(places, "weapons.txt");
-    const std::string soundIn = TableFolder(places, "weaponsound.txt");
-    const std::string weaponsFull = weaponsIn.empty() ? full : InFolder(full, weaponsIn.c_str());
-    const std::string soundFull = soundIn.empty() ? full : InFolder(full, soundIn.c_str());
 
-    if (text)
+    if (text && !diff)
         printf("tarquell-check %s: %s\n%s\n", TQ_VERSION, full.c_str(), PlacesLine(places).c_str());
-    Settings s = LoadSettings(full);
-    s.records = CountWeaponRecords(weaponsFull);
-
-    // In the order in which the plug-in meets them.
-    Findings out;
-    out.folder = folder;
-    CheckProfile(s, out);
-    CheckWeaponModel(s, out);
-    CheckWeaponID(s, out);
-    WeaponRows weapons;
-    SoundTables sounds;
-    std::string read;
-    if (!s.nUsable) {
-        read = "weapons.txt, weaponsound.txt: not checked (no usable WeaponID)\n";
-    } else {
-        // A table in another folder than the plug-in's is not found there; it
-        // is checked where it stands, to be moved as it is.
-        if (weaponsIn != places.tables)
-            AddFinding(out, MisplacedTable(places, out, "weapons.txt", weaponsIn, "\"weapons.txt\" not found."));
-        CheckWeaponFile(weaponsFull, s, out, &weapons);
-        MoveFindings(out, "weapons.txt", weaponsIn);
-        read += "weapons.txt: " + std::to_string(weapons.rows) + " of " + std::to_string(s.n) +
-                " records read" + (weaponsIn != places.tables ? " (where it stands now)" : "") + "\n";
-        if (s.value[kProxySound]) {
-            if (soundIn != places.tables)
-                AddFinding(out, MisplacedTable(places, out, "weaponsound.txt", soundIn,
-                                               "\"weaponsound.txt\" not found."));
-            CheckSoundFile(soundFull, s, weapons, out, &sounds);
-            MoveFindings(out, "weaponsound.txt", soundIn);
-            read += "weaponsound.txt: " + std::to_string(sounds.rows) + " of " +
-                    std::to_string(s.n) + " entries read" +
-                    (soundIn != places.tables ? " (where it stands now)" : "") + "\n";
-        } else {
-            read += "weaponsound.txt: not read (ProxySound is off)\n";
-        }
+    // Every edit offered is tried first on a check of the files as edited.
+    const auto check = [&]() {
+        Checked again;
+        RunChecks(places, folder, full, again);
+        return again.out;
+    };
+    Checked c;
+    RunChecks(places, folder, full, c);
+    TryFixes(c.out, check);
+    if (fix) {
+        // Each safe edit applied, then the files checked as they now are.
+        fflush(stdout);
+        const bool written = ApplyFixes(c.out, stdout);
+        if (SafeEdits(c.out).empty())
+            printf("tarquell-check: nothing to fix: no safe edit\n");
+        fflush(stdout);
+        c = Checked();
+        RunChecks(places, folder, full, c);
+        TryFixes(c.out, check);
+        if (!written && text)
+            printf("\n");
     }
-    CheckWeaponData(s, out);
-    CheckPlaces(places, out);
-    SortFindings(out);
+    Settings& s = c.s;
+    Findings& out = c.out;
+    WeaponRows& weapons = c.weapons;
+    SoundTables& sounds = c.sounds;
+    const std::string& read = c.read;
 
     HostReport hr;
     Outcome o;
@@ -283,6 +328,15 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
     o.verdict = first ? "stops" : hr.prompts > 0 ? "asks" : hostFails ? "bad-host" : "loads";
     if (first)
         o.gameMessage = first->message;
+    if (diff) {
+        // The findings as always; on standard output the safe edits, as a patch.
+        fflush(stdout);
+        PrintFindings(out, stderr);
+        fflush(stderr);
+        for (const auto& p : SafeEdits(out))
+            fputs(UnifiedDiff(FileOfPath(full, p.first), *BytesRead(p.first), p.second).c_str(), stdout);
+        return o.exitStatus;
+    }
     if (format == kJson) {
         WriteJson(o, stdout);
         return o.exitStatus;

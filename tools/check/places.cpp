@@ -1,13 +1,13 @@
 #include "tools/check/places.h"
-#include "tools/check/widepath.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
 #include "tools/check/launch.h"
+#include "tools/check/rules.h"
 #include "tools/check/textfile.h"
+#include "tools/check/widepath.h"
 
 namespace {
 
@@ -22,19 +22,12 @@ std::string NameIn(const std::string& folder, const char* name, bool wantFolder)
     const std::string exact = InFolder(folder, name);
     if (wantFolder ? IsFolder(exact) : IsFile(exact))
         return name;
-    std::string found;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (struct dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            const std::string path = InFolder(folder, n.c_str());
-            if (SameName(n, name) && (wantFolder ? IsFolder(path) : IsFile(path))) {
-                found = n;
-                break;
-            }
-        }
-        closedir(d);
+    for (const std::string& n : NamesIn(folder)) {
+        const std::string path = InFolder(folder, n.c_str());
+        if (SameName(n, name) && (wantFolder ? IsFolder(path) : IsFile(path)))
+            return n;
     }
-    return found;
+    return "";
 }
 
 std::string Trimmed(std::string folder)
@@ -69,14 +62,9 @@ bool NameBefore(const std::string& a, const std::string& b)
 std::vector<std::string> FoldersInside(const std::string& folder)
 {
     std::vector<std::string> v;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (struct dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != ".." && IsFolder(InFolder(folder, n.c_str())))
-                v.push_back(n);
-        }
-        closedir(d);
-    }
+    for (const std::string& n : NamesIn(folder))
+        if (IsFolder(InFolder(folder, n.c_str())))
+            v.push_back(n);
     std::sort(v.begin(), v.end(), NameBefore);
     return v;
 }
@@ -224,6 +212,10 @@ void MoveFindings(Findings& out, const char* name, const std::string& folder)
         for (Note& n : f.notes)
             if (n.file == name)
                 n.file = to;
+        for (Fix& x : f.fixes)
+            for (Edit& e : x.edits)
+                if (e.file == name)
+                    e.file = to;
     }
 }
 
@@ -231,6 +223,7 @@ Finding MisplacedTable(const Places& p, const Findings& out, const char* name,
                        const std::string& from, const char* message)
 {
     Finding f = NewFinding(kError, FileBelow(from, name).c_str(), "");
+    f.rule = kRulePlaces;
     f.message = message;
     f.text = std::string(name) + " is in " + FolderWords(from) + ", but " + PluginWords(p) +
              " reads it from " + FolderWords(p.tables);
@@ -251,6 +244,7 @@ void CheckPlaces(const Places& p, Findings& out)
                                "another copy of the plug-in: a plug-in loader loads every copy "
                                "that it finds; the first one works, and this one shows a message "
                                "at start and does nothing");
+        f.rule = kRulePlaces;
         f.notes.push_back(PlaceOfFile(out, first) + " is loaded first; the tables are checked "
                           "where it reads them, in " + FolderWords(p.tables));
         f.helps.push_back("keep one tarquell.asi: remove this one, or " + PlaceOfFile(out, first));
@@ -262,6 +256,7 @@ void CheckPlaces(const Places& p, Findings& out)
         Finding f = NewFinding(kWarning, FileBelow(p.tables, "tarquell.ini").c_str(),
                                std::string("not read: the plug-in reads tarquell.ini beside the game's "
                                            "executable") + (beside ? "" : ", where there is none"));
+        f.rule = kRulePlaces;
         f.helps.push_back(beside ? "remove this copy, or move it over " + PlaceOfFile(out, "tarquell.ini") +
                                        " if it holds the settings you mean"
                                  : "move it into " + FolderPlace(out, ""));
@@ -277,6 +272,7 @@ void CheckPlaces(const Places& p, Findings& out)
             Finding f = NewFinding(kWarning, FileBelow(folder, name).c_str(),
                                    "not read: " + PluginWords(p) + " reads " +
                                        PlaceOfFile(out, FileBelow(p.tables, name)));
+            f.rule = kRulePlaces;
             f.helps.push_back("remove this copy, so that no edit goes to a file that the plug-in "
                               "does not read");
             AddFinding(out, f);

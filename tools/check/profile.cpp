@@ -67,26 +67,22 @@ Profile LoadProfile(const std::string& path)
         p.state = kFileFolder;
         return p;
     }
-    FILE* f = OpenPath(path, "rb");
-    if (!f) {
+    std::string text;
+    if (!ReadBytes(path, &text, &p.reason)) {
         p.state = kFileUnreadable;
-        p.reason = strerror(errno);
         return p;
     }
     p.state = kFileText;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    fclose(f);
     p.encoding = EncodingOf(text);
     if (p.encoding == kUtf16LeBom || p.encoding == kUtf16BeBom)
         text = FromUtf16(text, p.encoding == kUtf16BeBom);
 
+    if (text.find("\r\n") == std::string::npos)
+        p.lineEnd = "\n";
     std::string section;
     size_t pos = 0;
     for (int line = 1; pos < text.size(); ++line) {
+        const size_t start = pos;
         size_t end = text.find('\n', pos);
         if (end == std::string::npos)
             end = text.size();
@@ -96,6 +92,8 @@ Profile LoadProfile(const std::string& path)
         pos = end + 1;
         const bool mark = line == 1 && p.encoding == kUtf8Bom;
         p.lines.push_back(mark ? raw.substr(3) : raw);
+        if (p.encoding == kPlain || p.encoding == kUtf8Bom)
+            p.lineAt.push_back(start + (mark ? 3 : 0));
         std::string s = Trim(raw);
         if (s.empty() || s[0] == ';')
             continue;
@@ -149,8 +147,9 @@ int32_t ReadProfileInt(const Profile& p, const char* key, int32_t iDefault)
     if (!p.found())
         return iDefault;
     const std::wstring wideKey(key, key + strlen(key));
+    const std::string& read = p.readPath.empty() ? p.path : p.readPath;
     return static_cast<int32_t>(
-        GetPrivateProfileIntW(L"TARQUELL", wideKey.c_str(), iDefault, WidePath(p.path).c_str()));
+        GetPrivateProfileIntW(L"TARQUELL", wideKey.c_str(), iDefault, WidePath(read).c_str()));
 #else
     const ProfileEntry* e = FindEntry(p, key);
     if (!e || e->value.empty())

@@ -26,10 +26,13 @@ struct ProfileSection {
 struct Profile {
     FileState state = kFileMissing;
     std::string path;
+    std::string readPath;  // where the Windows settings reader reads it; empty: path
     std::string reason;  // kFileUnreadable: the system's reason
     std::vector<std::string> near;  // kFileMissing: names in the folder that look meant
     Encoding encoding = kPlain;
     std::vector<std::string> lines;  // as the settings reader sees them, without line ends
+    std::vector<size_t> lineAt;      // byte in the file where each of lines begins (not UTF-16)
+    std::string lineEnd = "\r\n";   // the file's own line end, for lines written into it
     std::vector<ProfileSection> sections;
     std::vector<ProfileEntry> entries;  // in file order
     // Lines of a section that are neither a header, a remark nor an entry

@@ -5,7 +5,14 @@
 #include <string.h>
 
 #include "core/guards.h"
+#include "tools/check/rules.h"
 #include "tools/check/textplace.h"
+#include "tools/check/widepath.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#undef near  // of the headers' 16-bit past; a field name here
+#endif
 
 namespace {
 
@@ -53,11 +60,58 @@ void PlaceAt(const Settings& s, int line, int column, Finding& f, size_t width =
         f.excerpt = ExcerptOf(s.profile.lines[line - 1], line, column, width);
 }
 
+// An edit of tarquell.ini: bytes from to to of line (from 1; bytes of
+// lines[line - 1]) replaced by text. False when the file cannot take one
+// (UTF-16, which the edits do not write).
+bool IniEdit(const Settings& s, int line, size_t from, size_t to, const std::string& text, Edit* e)
+{
+    const Profile& p = s.profile;
+    const std::string* bytes = BytesRead(p.path);
+    if (!bytes || p.lineAt.size() != p.lines.size() || line < 1)
+        return false;
+    e->file = kIni;
+    e->path = p.path;
+    if (static_cast<size_t>(line) > p.lines.size()) {
+        // After the last line: a line end first when the file lacks one.
+        e->begin = e->end = bytes->size();
+        e->text = !bytes->empty() && bytes->back() != '\n' ? p.lineEnd + text : text;
+        e->startLine = e->endLine = static_cast<int>(p.lines.size()) + (bytes->empty() ? 1 : 0);
+        e->startColumn = e->endColumn = 1;
+        if (!bytes->empty() && bytes->back() != '\n')
+            e->startColumn = e->endColumn = static_cast<int>(p.lines.back().size()) + 1;
+        else
+            e->startLine = e->endLine = static_cast<int>(p.lines.size()) + 1;
+        return true;
+    }
+    e->begin = p.lineAt[line - 1] + from;
+    e->end = p.lineAt[line - 1] + to;
+    e->old = bytes->substr(e->begin, e->end - e->begin);
+    e->text = text;
+    e->startLine = e->endLine = line;
+    e->startColumn = static_cast<int>(from) + 1;
+    e->endColumn = static_cast<int>(to) + 1;
+    if (to > p.lines[line - 1].size()) {  // through the line end
+        e->endLine = line + 1;
+        e->endColumn = 1;
+    }
+    return true;
+}
+
+// A whole line inserted before line (from 1; past the last: at the end).
+bool IniInsertLine(const Settings& s, int line, const std::string& text, Edit* e)
+{
+    if (!IniEdit(s, line, 0, 0, text + s.profile.lineEnd, e))
+        return false;
+    e->old.clear();
+    return true;
+}
+
 // The refusal of a count, placed at the entry that gives it.
 void Refuse(const Settings& s, SettingKey k, const char* message, const std::string& text,
             const std::string& help, Findings& out)
 {
     Finding f = NewFinding(kError, kIni, text);
+    f.rule = kRuleSettingsCount;
     f.message = message;
     if (const ProfileEntry* e = FindEntry(s.profile, kKeys[k].name))
         PlaceAt(s, e->line, e->column, f);
@@ -134,8 +188,26 @@ Settings LoadSettings(const std::string& folder)
             s.profile = LoadProfile(other.path);
         s.profile.near = other.near;
     }
+#ifdef _WIN32
+    // An edit under trial: the system's settings reader reads a copy of it.
+    if (const std::string* trial = ContentSet(s.profile.path)) {
+        wchar_t dir[MAX_PATH], name[MAX_PATH];
+        if (GetTempPathW(MAX_PATH, dir) && GetTempFileNameW(dir, L"tqc", 0, name)) {
+            s.profile.readPath = Utf8Path(name);
+            if (FILE* f = OpenPath(s.profile.readPath, "wb")) {
+                fwrite(trial->data(), 1, trial->size(), f);
+                fclose(f);
+            }
+        }
+    }
+#endif
     for (int k = 0; k < kKeyCount; ++k)
         s.value[k] = ReadProfileInt(s.profile, kKeys[k].name, kKeys[k].count ? -1 : 0);
+#ifdef _WIN32
+    if (!s.profile.readPath.empty())
+        RemovePath(s.profile.readPath);
+    s.profile.readPath.clear();
+#endif
     s.n = s.value[kWeaponID] == -1 ? kDefaultWeaponTypes : s.value[kWeaponID];
     s.nUsable = s.n >= 1;
     return s;
@@ -149,6 +221,7 @@ void CheckProfile(const Settings& s, Findings& out)
         "model and weapon info tables";
     if (!p.found()) {
         Finding f = NewFinding(kWarning, kIni, "");
+        f.rule = kRuleSettingsFile;
         if (p.state == kFileFolder) {
             f.text = "tarquell.ini is a folder, not a file";
             f.notes.push_back(std::string("the settings reader finds no file: ") + kDefaults);
@@ -157,6 +230,8 @@ void CheckProfile(const Settings& s, Findings& out)
             f.notes.push_back(std::string("the settings reader gets nothing from it: ") +
                               kDefaults);
         } else {
+            // The plug-in then uses every default, as documented: nothing wrong.
+            f.severity = kNote;
             f.text = "no tarquell.ini in this folder: " + std::string(kDefaults);
             for (const std::string& n : p.near)
                 f.helps.push_back("\"" + n + "\" is here: rename it to \"tarquell.ini\"" +
@@ -167,6 +242,7 @@ void CheckProfile(const Settings& s, Findings& out)
     }
     if (p.encoding == kUtf16NoBom) {
         Finding f = NewFinding(kWarning, kIni, "tarquell.ini is saved as UTF-16 without a byte order mark");
+        f.rule = kRuleSettingsFile;
         f.notes.push_back(std::string("the settings reader reads it byte by byte and finds no "
                                       "section in it: ") + kDefaults);
         f.helps.push_back("save it as plain text (ANSI), or as UTF-16 with a byte order mark");
@@ -177,6 +253,7 @@ void CheckProfile(const Settings& s, Findings& out)
         Finding f = NewFinding(kNote, kIni, std::string("tarquell.ini is saved as ") +
                                                 EncodingName(p.encoding) +
                                                 "; the settings reader reads it as such");
+        f.rule = kRuleSettingsFile;
         AddFinding(out, f);
     }
     bool bomWarned = false;
@@ -190,8 +267,19 @@ void CheckProfile(const Settings& s, Findings& out)
             PlaceAt(s, 1, static_cast<int>(b + 1), f);
             f.notes.push_back("the settings reader of Windows takes the mark as part of line 1, "
                               "so that line is not read as written");
-            f.helps.push_back("save the file without a byte order mark, or begin it with a "
-                              "remark line (; ...)");
+            Edit e;
+            if (IniEdit(s, 1, 0, 0, "", &e)) {
+                // The mark precedes line 1 as lines shows it.
+                e.begin = 0;
+                e.end = 3;
+                e.old = "\xEF\xBB\xBF";
+                Fix fix;
+                fix.edits.push_back(e);
+                fix.applicability = kSafe;
+                fix.why = "so that line 1 reads as written";
+                f.fixes.push_back(fix);
+            }
+            f.helps.push_back("or begin the file with a remark line (; ...)");
             // WeaponID written but not read: the count errors that follow fold into this.
             for (const std::string& l : p.lines) {
                 const size_t b = l.find_first_not_of(" \t");
@@ -204,32 +292,105 @@ void CheckProfile(const Settings& s, Findings& out)
         }
     }
 
-    // Sections other than TARQUELL: one warning each, at the header; the
-    // keys in them have no effect.
-    bool section = false;
-    for (const ProfileSection& sec : p.sections) {
-        if (SameName(sec.name, "TARQUELL")) {
-            section = true;
-            continue;
-        }
+    // The settings reader reads section TARQUELL only. Without one, the
+    // first section that holds keys of the plug-in (or looks meant) is taken
+    // for it, misnamed; else the keys above every header stand for it.
+    const ProfileSection* named = nullptr;
+    const ProfileSection* meant = nullptr;
+    for (const ProfileSection& sec : p.sections)
+        if (SameName(sec.name, "TARQUELL") && !named)
+            named = &sec;
+    auto keysIn = [&](const std::string& section) {
         int keys = 0;
         for (const ProfileEntry& e : p.entries)
-            if (e.section == sec.name && KnownKey(e.key) >= 0)
-                ++keys;
-        const bool near = Distance(sec.name, "TARQUELL") <= 2;
-        if (keys == 0 && !near)
+            keys += e.section == section && KnownKey(e.key) >= 0;
+        return keys;
+    };
+    for (const ProfileSection& sec : p.sections)
+        if (!named && !meant && (keysIn(sec.name) > 0 || Distance(sec.name, "TARQUELL") <= 2))
+            meant = &sec;
+    const ProfileEntry* firstAbove = nullptr;
+    for (const ProfileEntry& e : p.entries)
+        if (e.section.empty() && KnownKey(e.key) >= 0 && !firstAbove)
+            firstAbove = &e;
+    for (const ProfileSection& sec : p.sections) {
+        if (&sec == named || SameName(sec.name, "TARQUELL"))
+            continue;
+        const int keys = keysIn(sec.name);
+        const bool isMeant = &sec == meant;
+        if (keys == 0 && !isMeant)
             continue;
         Finding f = NewFinding(kWarning, kIni,
-                               near ? "section [" + sec.name + "]: did you mean [TARQUELL]?"
-                                    : "section [" + sec.name + "] is not read");
+                               isMeant ? "section [" + sec.name + "]: did you mean [TARQUELL]?"
+                                       : "section [" + sec.name + "] is not read");
         PlaceAt(s, sec.line, sec.column, f, sec.name.size());
         f.notes.push_back("only section [TARQUELL] is read: the " + std::to_string(keys) +
                           (keys == 1 ? " key" : " keys") + " of the plug-in in [" + sec.name +
                           "] have no effect");
-        if (near)
-            f.helps.push_back("write the header as [TARQUELL]");
+        if (isMeant) {
+            Edit e;
+            const size_t at = static_cast<size_t>(sec.column - 1);
+            if (IniEdit(s, sec.line, at, at + sec.name.size(), "TARQUELL", &e)) {
+                Fix fix;
+                fix.edits.push_back(e);
+                // A slip of the pen is mended as written; another name is a choice.
+                fix.applicability = Distance(sec.name, "TARQUELL") <= 2 ? kSafe : kNeedsChoice;
+                f.fixes.push_back(fix);
+            } else {
+                f.helps.push_back("write the header as [TARQUELL]");
+            }
+            if (keysIn(sec.name) > 0 && FindEntry(p, "WeaponID") == nullptr)
+                f.tag = "WeaponID";
+        }
         AddFinding(out, f);
     }
+    // Keys above every header: one finding each, or one for all of them when
+    // no [TARQUELL] follows (the header left out).
+    for (const ProfileEntry& e : p.entries) {
+        if (!e.section.empty() || KnownKey(e.key) < 0 || (!named && !meant && &e != firstAbove) ||
+            bomWarned)
+            continue;
+        const ProfileSection* header = named ? named : meant;
+        const int k = KnownKey(e.key);
+        const std::string line = p.lines[e.line - 1];
+        const size_t b = line.find_first_not_of(" \t");
+        Finding f = NewFinding(kWarning, kIni,
+                               header ? std::string(kKeys[k].name) + " stands above [" + header->name +
+                                            "], outside any section: the settings reader does not "
+                                            "read it"
+                                     : std::string("no section [TARQUELL]: the keys from line ") +
+                                           std::to_string(e.line) +
+                                           " on stand outside any section, and the settings "
+                                           "reader does not read them");
+        PlaceAt(s, e.line, static_cast<int>(b + 1), f, header ? line.size() - b : 1);
+        Edit del, ins;
+        Fix fix;
+        if (named && IniEdit(s, e.line, 0, line.size() + 1, "", &del) &&
+            IniInsertLine(s, named->line + 1, line.substr(b), &ins)) {
+            del.endLine = e.line + 1;
+            del.endColumn = 1;
+            // The line and its line end.
+            const std::string* bytes = BytesRead(p.path);
+            del.end = static_cast<size_t>(e.line) < p.lineAt.size() ? p.lineAt[e.line] : bytes->size();
+            del.old = bytes->substr(del.begin, del.end - del.begin);
+            fix.edits = {del, ins};
+            fix.applicability = kNeedsChoice;
+            fix.why = "move it into the section";
+        } else if (!named && IniInsertLine(s, e.line, "[TARQUELL]", &ins)) {
+            fix.edits = {ins};
+            fix.applicability = kSafe;
+            fix.why = "the header of the plug-in's section";
+        }
+        if (!fix.edits.empty())
+            f.fixes.push_back(fix);
+        else
+            f.helps.push_back(header ? "move the line below [" + header->name + "]"
+                                     : "write the settings below a line [TARQUELL]");
+        if ((!named || k == kWeaponID) && s.value[kWeaponID] == -1 && FindEntry(p, "WeaponID") == nullptr)
+            f.tag = "WeaponID";
+        AddFinding(out, f);
+    }
+    const bool section = named || meant || (firstAbove && !named);
     for (const ProfileEntry& e : p.entries) {
         const int k = KnownKey(e.key);
         if (!SameName(e.section, "TARQUELL"))
@@ -297,15 +458,51 @@ void CheckProfile(const Settings& s, Findings& out)
         AddFinding(out, f);
     }
     if (!section && !bomWarned) {
-        bool folded = false;
-        for (const Finding& f : out.list)
-            folded = folded || f.text.find("did you mean [TARQUELL]") != std::string::npos;
-        if (!folded) {
-            Finding f = NewFinding(kWarning, kIni, std::string("no section [TARQUELL]: ") + kDefaults);
+        // A file without settings leaves every default, as no file does.
+        const bool empty = p.sections.empty() && p.entries.empty() && p.loose.empty();
+        Finding f = NewFinding(empty ? kNote : kWarning, kIni,
+                               std::string(empty ? "tarquell.ini holds no settings: "
+                                                 : "no section [TARQUELL]: ") + kDefaults);
+        if (empty)
+            f.rule = kRuleSettingsFile;
+        else
             f.helps.push_back("begin the settings with a line [TARQUELL]");
-            AddFinding(out, f);
-        }
+        AddFinding(out, f);
     }
+}
+
+Fix KeyFix(const Settings& s, SettingKey k, int32_t value, Applicability a, const std::string& why)
+{
+    Fix fix;
+    fix.applicability = a;
+    fix.why = why;
+    const Profile& p = s.profile;
+    const std::string written = std::string(kKeys[k].name) + "=" + std::to_string(value);
+    Edit e;
+    if (const ProfileEntry* entry = FindEntry(p, kKeys[k].name)) {
+        const std::string& line = p.lines[entry->line - 1];
+        const size_t key = line.find_first_not_of(" \t");
+        const size_t end = line.find_last_not_of(" \t\r") + 1;
+        if (IniEdit(s, entry->line, key, end, written, &e))
+            fix.edits.push_back(e);
+        return fix;
+    }
+    for (const ProfileSection& sec : p.sections)
+        if (SameName(sec.name, "TARQUELL")) {
+            if (IniInsertLine(s, sec.line + 1, written, &e))
+                fix.edits.push_back(e);
+            break;
+        }
+    return fix;
+}
+
+void UseCount(const Settings& s, int32_t count, const char* what, Finding& f)
+{
+    const Fix fix = KeyFix(s, kWeaponID, count, kSafe, what);
+    if (!fix.edits.empty())
+        f.fixes.push_back(fix);
+    else
+        f.helps.push_back("to use them, give WeaponID = " + std::to_string(count) + " in tarquell.ini");
 }
 
 bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size, const char* name,
@@ -321,6 +518,7 @@ bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size
     const std::string given = std::string(kKeys[key].name) + " = " + std::to_string(s.value[key]);
     if (bytes > 0xFFFFFFFFu || bytes >= kHugeTable) {
         Finding f = NewFinding(kError, kIni, given + ": the " + name + " table is too large");
+        f.rule = kRuleSettingsCount;
         f.message = message;
         f.notes.push_back(bytes > 0xFFFFFFFFu
                               ? std::to_string(count) + " elements of " + std::to_string(size) +
@@ -335,6 +533,7 @@ bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size
     if (bytes >= kLargeTable) {
         Finding f = NewFinding(kWarning, kIni,
                                given + ": the " + name + " table takes " + Mib(bytes));
+        f.rule = kRuleSettingsCount;
         f.notes.push_back("the game may not have that much memory to spare, and then stops "
                           "with \"" + message + "\"");
         place(f);
@@ -389,6 +588,7 @@ void CheckWeaponID(const Settings& s, Findings& out)
                            "WeaponID = " + std::to_string(s.n) +
                                " is more than the game's one-byte weapon type bounds hold (" +
                                std::to_string(kByteBound) + ")");
+    f.rule = kRuleSettingsCount;
     if (const ProfileEntry* e = FindEntry(s.profile, kKeys[kWeaponID].name))
         PlaceAt(s, e->line, e->column, f);
     f.notes.push_back("the \"PickupLimit\" patch writes the low 8 bits of N into a signed byte: "
@@ -439,6 +639,7 @@ void WarnWeaponInfoReach(const Settings& s, Findings& out)
         return;
     const int64_t needed = static_cast<int64_t>(s.n) + 22;
     Finding f = NewFinding(kWarning, kIni, "");
+    f.rule = kRuleSettingsCount;
     if (v == -1) {
         f.text = "weapon types 47 to " + std::to_string(s.n - 1) +
                  " have no weapon info records of their own";

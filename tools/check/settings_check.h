@@ -51,6 +51,15 @@ void CheckWeaponTables(const Settings& s, Findings& out);
 void CheckSoundTables(const Settings& s, Findings& out);
 void CheckWeaponData(const Settings& s, Findings& out);
 
+// A fix that gives key k the value in tarquell.ini: its entry rewritten, or
+// a line after the [TARQUELL] header; no edits when the file has no place
+// for one (no such file or section, or UTF-16).
+Fix KeyFix(const Settings& s, SettingKey k, int32_t value, Applicability a, const std::string& why);
+
+// Advice to f for a table that holds count rows where WeaponID is not
+// given: the count written into tarquell.ini (KeyFix), else in words.
+void UseCount(const Settings& s, int32_t count, const char* what, Finding& f);
+
 // Prints the keys with what they do, and (groups) the patch groups that the
 // plug-in attempts and skips.
 void PrintSettings(const Settings& s, bool groups);

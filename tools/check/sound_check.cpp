@@ -4,8 +4,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <unordered_map>
+
 #include "sound/soundfile.h"
 #include "tools/check/fields.h"
+#include "tools/check/rules.h"
 #include "tools/check/textplace.h"
 
 namespace {
@@ -55,6 +58,7 @@ struct Cause {
     std::string text;
     std::vector<Note> notes;
     std::vector<std::string> helps;
+    std::vector<Fix> fixes;
 };
 
 Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& text,
@@ -62,8 +66,16 @@ Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& t
 {
     Finding f = NewFinding(sev, kFile, text);
     PlaceOf(tf, offset, &f.line, &f.column);
-    f.excerpt = Excerpt(tf, f.line, f.column, width);
+    f.excerpt = Excerpt(tf, offset, width);
     return f;
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return s;
 }
 
 bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -100,8 +112,9 @@ void FindCauses(const TextFile& tf, int32_t i, size_t digitAt, std::vector<Cause
         c.notes.push_back("the plug-in passes over \"" + t.substr(digitAt - 1, 1) +
                           "\" as label text and reads " + std::to_string(digit) +
                           " as the type digit");
-        c.helps.push_back("write " + std::to_string(digit) +
-                          " without the sign: sound types run from 0 to 6");
+        c.fixes.push_back(EditFix(tf, kFile, digitAt - 1, digitAt, "", kSafe,
+                                  "sound types run from 0 to 6, and the plug-in reads " +
+                                      std::to_string(digit) + " either way"));
         out.push_back(c);
         // The numbers of its type follow as usual.
     } else if (gluedBefore || gluedAfter) {
@@ -152,7 +165,8 @@ void FindCauses(const TextFile& tf, int32_t i, size_t digitAt, std::vector<Cause
             c.notes.push_back("the plug-in takes " + t.substr(p, e - p) +
                               ", and the digit after the comma becomes the next entry's type "
                               "digit: every later entry is shifted");
-            c.helps.push_back("write " + Printable(point) + ": decimal numbers take a full stop");
+            c.fixes.push_back(EditFix(tf, kFile, p, p + word.size(), point, kSafe,
+                                      "decimal numbers take a full stop"));
             out.push_back(c);
             return;
         }
@@ -205,7 +219,9 @@ std::string ShiftHint(const TextFile& tf, const Layout& l, int32_t entry, int fa
 void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layout& l,
                  const Settings& s, std::vector<Cause>& causes, Findings& out)
 {
-    const size_t at = OffsetOf(tf, e.line, e.column);
+    const size_t at = ReaderOffset(tf, e.line, e.column);
+    int atLine, atColumn;
+    PlaceOf(tf, at, &atLine, &atColumn);
     Finding f = At(tf, kError, at, "");
     f.message = SoundErrorText(e.kind);
     std::string expected, found;
@@ -236,6 +252,7 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
         f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
                           found.substr(0, found.find(':')));
         f.helps.push_back("save it as plain text (ANSI), or as UTF-8");
+        f.rule = kRuleSoundFile;
         AddFinding(out, f);
         return;
     }
@@ -244,9 +261,10 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
         f.message = SoundErrorText(e.kind);
         f.notes = c->notes;
         if (c->at != at)
-            f.notes.push_back("the plug-in then stops at line " + std::to_string(e.line) +
-                              ", column " + std::to_string(e.column) + ": " + found);
+            f.notes.push_back("the plug-in then stops at line " + std::to_string(atLine) +
+                              ", column " + std::to_string(atColumn) + ": " + found);
         f.helps = c->helps;
+        f.fixes = c->fixes;
         causes.erase(causes.begin() + (c - causes.data()));
         AddFinding(out, f);
         return;
@@ -259,7 +277,7 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
                                        : "write " + std::to_string(s.n) + " entries into "
                                          "weaponsound.txt, one a line: a type digit and its "
                                          "numbers, such as \"0\"");
-        AddOrFold(out, f, "WeaponID");
+        AddOrFold(out, f, Tagged(out, "sound-labels") ? "sound-labels" : "WeaponID");
         return;
     }
     if (e.kind == kSoundBadType)
@@ -300,22 +318,21 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
             g.message = f.message;
             g.notes.push_back("its first digit is read as the type digit of " + Entry(e.entry) +
                               ", and every later entry is shifted");
-            g.notes.push_back(Note("the plug-in then stops here: " + found, kFile, e.line, e.column));
-            g.helps.push_back("remove \"" + Printable(extra) + "\" from line " +
-                              std::to_string(digitLine));
+            g.notes.push_back(NoteAt(tf, kFile, at, "the plug-in then stops here: " + found));
+            size_t from = b;
+            while (from > 0 && (tf.text[from - 1] == ' ' || tf.text[from - 1] == '\t'))
+                --from;
+            g.fixes.push_back(EditFix(tf, kFile, from, b + extra.size(), "", kNeedsChoice,
+                                      "or the sound type that takes it"));
             AddFinding(out, g);
             return;
         }
         // Only an entry that starts on a line of its own: one that starts where
         // the entry before it spilled over is a shift of that entry's.
         const bool ownLine = e.entry == 0 || LineOf(tf, prevEnd) < digitLine;
-        if (fields && ownLine && e.line > digitLine) {
+        if (fields && ownLine && atLine > digitLine) {
             // A number too few: the entry reads on into the next line.
-            size_t lineEnd = tf.text.find('\n', d);
-            if (lineEnd == std::string::npos)
-                lineEnd = tf.text.size();
-            if (lineEnd > d && tf.text[lineEnd - 1] == '\r')
-                --lineEnd;
+            const size_t lineEnd = EndOfLine(tf, d);
             size_t given = 0;
             for (size_t p = NextNonSpace(tf, d + 1); p < lineEnd; p = NextNonSpace(tf, WordEnd(tf, p)))
                 ++given;
@@ -328,36 +345,33 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layou
                                std::to_string(given),
                            1);
             g.message = f.message;
-            g.notes.push_back(Note("the plug-in reads on into the next line and stops here: " + found,
-                                   kFile, e.line, e.column));
+            g.notes.push_back(
+                NoteAt(tf, kFile, at, "the plug-in reads on into the next line and stops here: " + found));
             std::string more;
             for (size_t k = given; k < wants; ++k)
                 more += fields[k] == 'f' ? " 1.0" : " 0";
-            g.helps.push_back("give the " + std::to_string(wants - given) + " missing " +
-                              (wants - given == 1 ? "number" : "numbers") + " at the end of line " +
-                              std::to_string(digitLine) + ", such as \"" +
-                              Printable(LineText(tf, digitLine)) + more +
-                              "\"" + (given == 0 ? ", or sound type 0 or 5, which take none" : ""));
+            g.fixes.push_back(EditFix(tf, kFile, lineEnd, lineEnd, more, kNeedsChoice,
+                                      "the " + std::to_string(wants - given) + " missing " +
+                                          (wants - given == 1 ? "number" : "numbers") +
+                                          ", with values of your choice" +
+                                          (given == 0 ? ", or sound type 0 or 5, which take none" : "")));
             AddFinding(out, g);
             return;
         }
     }
     if (e.kind != kSoundMissingEntry) {
-        const std::string hint = ShiftHint(tf, l, e.entry, e.line);
+        const std::string hint = ShiftHint(tf, l, e.entry, atLine);
         if (!hint.empty())
             f.notes.push_back(hint);
     }
     AddFinding(out, f);
 }
 
-Layout ReadLayout(const std::string& path, const TextFile& tf)
+Layout ReadLayout(const TextFile& tf)
 {
     Layout l;
-    FILE* f = OpenPath(path, "r");
-    if (!f)
-        return l;
     TextInput* in = new TextInput;
-    TextOpen(*in, f);
+    TextOpenMemory(*in, tf.text.data(), tf.text.size());
     size_t pos = 0;
     for (;;) {
         uint8_t type = 0;
@@ -367,11 +381,10 @@ Layout ReadLayout(const std::string& path, const TextFile& tf)
         if (e.kind != kSoundOk)
             break;
         l.digitAt.push_back(NextDigit(tf, pos));
-        pos = OffsetOf(tf, e.line, e.column);
+        pos = ReaderOffset(tf, e.line, e.column);
         l.endAt.push_back(pos);
     }
     delete in;
-    fclose(f);
     return l;
 }
 
@@ -396,10 +409,18 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
             f.notes.push_back("if entry " + std::to_string(i - 1) +
                               " has a number too many, the number's first digit is taken as the "
                               "next entry's type digit, and every later entry is shifted");
+            // A number of its own that the digit begins: the one too many.
+            const size_t w = WordStart(tf, l.digitAt[i]);
+            const size_t we = WordEnd(tf, w);
+            if (w == l.digitAt[i] && FloatEnd(tf.text, w) == we) {
+                size_t from = w;
+                while (from > 0 && (tf.text[from - 1] == ' ' || tf.text[from - 1] == '\t'))
+                    --from;
+                f.fixes.push_back(EditFix(tf, kFile, from, we, "", kNeedsChoice,
+                                          "the number too many of entry " + std::to_string(i - 1)));
+            }
         } else if (LineOf(tf, l.endAt[i]) > digitLine) {
-            size_t lineEnd = tf.text.find('\n', l.digitAt[i]);
-            if (lineEnd > 0 && tf.text[lineEnd - 1] == '\r')
-                --lineEnd;
+            const size_t lineEnd = EndOfLine(tf, l.digitAt[i]);
             f = At(tf, kWarning, lineEnd,
                    Entry(i) + " takes its numbers from line " + std::to_string(digitLine) +
                        " to line " + std::to_string(LineOf(tf, l.endAt[i])), 1);
@@ -416,8 +437,11 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
             first.notes.push_back(std::to_string(more - 1) +
                                   (more == 2 ? " more entry is" : " more entries are") +
                                   " not one to a line");
-        first.helps.push_back("write each entry on a line of its own: the type digit and the "
-                              "numbers of its type");
+        if (first.fixes.empty())
+            first.helps.push_back("write each entry on a line of its own: the type digit and the "
+                                  "numbers of its type");
+        first.rule = kRuleSoundLayout;
+        first.tag = "sound-layout";  // the entries that the shift leaves over fold into it
         AddFinding(out, first);
     }
     if (complete && read > n) {
@@ -426,10 +450,12 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                            " after the " + std::to_string(n) + " that the plug-in reads", 1);
         f.notes.push_back("the plug-in ignores them: " + CountsText(s, read));
         if (s.value[kWeaponID] == -1)
-            f.helps.push_back("to use them, give WeaponID = " + std::to_string(read) +
-                              " in tarquell.ini");
-        AddFinding(out, f);
+            UseCount(s, read, "the entries in weaponsound.txt", f);
+        f.rule = kRuleSoundLayout;
+        AddOrFold(out, f, "sound-layout");
     }
+    if (Finding* shift = Tagged(out, "sound-layout"))
+        shift->tag.clear();
 }
 
 // Slips in entries that load: one warning for each kind, at its first entry.
@@ -443,6 +469,7 @@ void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t ro
         Finding f = At(tf, kWarning, c.at, c.text, c.width);
         f.notes = c.notes;
         f.helps = c.helps;
+        f.fixes = c.fixes;
         std::vector<int32_t> also;
         for (size_t j = i + 1; j < causes.size(); ++j)
             if (!done[j] && causes[j].entry < rows && causes[j].kind == c.kind) {
@@ -456,10 +483,16 @@ void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t ro
 }
 
 // Entries whose label is the name of another weapon type in weapons.txt: the
-// entries are taken by their order, whatever the labels say.
+// entries are taken by their order, whatever the labels say. In a file short
+// of entries (entriesMissing), the label of a later weapon type tells where
+// the missing ones belong.
 void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponRows& w,
-                Findings& out)
+                bool entriesMissing, Findings& out)
 {
+    // The first weapon type of each name, letter case ignored.
+    std::unordered_map<std::string, int32_t> byName;
+    for (int32_t j = w.rows - 1; j >= 0; --j)
+        byName[Upper(w.name[j])] = j;
     Finding first;
     int more = 0;
     for (int32_t i = 0; i < rows && i < w.rows && static_cast<size_t>(i) < l.digitAt.size(); ++i) {
@@ -467,9 +500,9 @@ void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponR
         if (d == 0 || !IsSpace(tf.text[d - 1]))
             continue;  // no label, or a digit inside one (a slip of its own)
         size_t from = i == 0 ? 0 : l.endAt[i - 1];
-        const size_t lineStart = tf.text.rfind('\n', d);
-        if (lineStart != std::string::npos && lineStart + 1 > from)
-            from = lineStart + 1;
+        const size_t lineStart = StartOfLine(tf, d);
+        if (lineStart > from)
+            from = lineStart;
         size_t e = d;
         while (e > from && IsSpace(tf.text[e - 1]))
             --e;
@@ -479,18 +512,39 @@ void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponR
         const std::string label = tf.text.substr(b, e - b);
         if (label.empty() || SameName(label, w.name[i]))
             continue;
-        int32_t other = -1;
-        for (int32_t j = 0; j < w.rows && other < 0; ++j)
-            if (j != i && SameName(label, w.name[j]))
-                other = j;
-        if (other < 0)
+        const auto named = byName.find(Upper(label));
+        const int32_t other = named == byName.end() ? -1 : named->second;
+        if (other < 0 || other == i)
             continue;
         if (more++ > 0)
             continue;
-        first = At(tf, kWarning, b,
-                   Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " +
-                       std::to_string(i) + " is \"" + Printable(w.name[i]) + "\" in weapons.txt",
-                   label.size());
+        if (other > i && entriesMissing) {
+            // The label of a later weapon type, in a file short of entries:
+            // the entries between are missing here.
+            const int32_t missing = other - i;
+            first = At(tf, kWarning, b,
+                       Entry(i) + " is missing: line " + std::to_string(LineOf(tf, b)) +
+                           " is labelled \"" + Printable(label) + "\", weapon type " +
+                           std::to_string(other) + ", and the " +
+                           (missing == 1 ? "entry" : std::to_string(missing) + " entries") +
+                           " of weapon type" + (missing == 1 ? " " : "s ") + std::to_string(i) +
+                           (missing == 1 ? "" : " to " + std::to_string(other - 1)) + " (\"" +
+                           Printable(w.name[i]) + "\"" + (missing == 1 ? "" : ", ...") + ") stand" +
+                           (missing == 1 ? "s" : "") + " nowhere above it",
+                       label.size());
+            std::string lines;
+            for (int32_t k = i; k < other; ++k)
+                lines += w.name[k] + " 0\n";
+            const Fix fix = EditFix(tf, kFile, StartOfLine(tf, b), StartOfLine(tf, b), lines, kNeedsChoice,
+                              "with the sound of your choice (0: none)");
+            first.fixes.push_back(fix);
+            first.tag = "sound-labels";  // the entries missing at the end fold into it
+        } else {
+            first = At(tf, kWarning, b,
+                       Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " +
+                           std::to_string(i) + " is \"" + Printable(w.name[i]) + "\" in weapons.txt",
+                       label.size());
+        }
         first.notes.push_back("\"" + Printable(label) + "\" is weapon type " +
                               std::to_string(other) +
                               "; entries are taken in weapon type order, whatever their labels "
@@ -501,7 +555,9 @@ void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponR
             first.notes.push_back(std::to_string(more - 1) +
                                   (more == 2 ? " more entry is" : " more entries are") +
                                   " labelled with the name of another weapon type");
-        first.helps.push_back("give each weapon type its own entry, in the order of weapons.txt");
+        if (first.fixes.empty())
+            first.helps.push_back("give each weapon type its own entry, in the order of weapons.txt");
+        first.rule = kRuleSoundLabel;
         AddFinding(out, first);
     }
 }
@@ -519,10 +575,13 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
         return false;
     }
     CheckSoundTables(s, out);
-    if (tf.encoding == kUtf8Bom)
-        AddFinding(out, NewFinding(kNote, kFile,
-                                   "weaponsound.txt begins with a UTF-8 byte order mark; the "
-                                   "plug-in passes over it, as over any text without digits"));
+    if (tf.encoding == kUtf8Bom) {
+        Finding f = NewFinding(kNote, kFile,
+                               "weaponsound.txt begins with a UTF-8 byte order mark; the "
+                               "plug-in passes over it, as over any text without digits");
+        f.rule = kRuleSoundFile;
+        AddFinding(out, f);
+    }
 
     // No file holds more entries than characters: a read of that many rows
     // ends where a read of N rows would.
@@ -532,11 +591,13 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
     t->param.assign(static_cast<size_t>(rows) * 5, 0);
     t->flt.assign(static_cast<size_t>(rows) * 3, 0.0f);
 
-    FILE* f = OpenPath(tf.path, "r");
-    const SoundError e = ReadSoundFile(f, rows, t->type.data(), t->param.data(), t->flt.data());
-    fclose(f);
+    TextInput* in = new TextInput;
+    TextOpenMemory(*in, tf.text.data(), tf.text.size());
+    const SoundError e =
+        ReadSoundFileFrom(*in, rows, t->type.data(), t->param.data(), t->flt.data());
+    delete in;
 
-    const Layout l = ReadLayout(tf.path, tf);
+    const Layout l = ReadLayout(tf);
     const bool utf16 =
         tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom;
     std::vector<Cause> causes;
@@ -547,19 +608,26 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
     if (!utf16 && e.kind != kSoundOk && e.kind != kSoundMissingEntry && e.entry <= laid)
         FindCauses(tf, e.entry, NextDigit(tf, e.entry == 0 ? 0 : l.endAt[e.entry - 1]), causes);
     t->rows = read;
+    // The labels first: an entry missing above is where the missing entries at the end come from.
+    if (!utf16)
+        WarnLabels(tf, l, read, weapons, e.kind == kSoundMissingEntry, out);
     if (e.kind != kSoundOk)
         ReportError(tf, e, t->type[e.entry], l, s, causes, out);
-    else if (utf16)
-        AddFinding(out, NewFinding(kWarning, kFile,
-                                   std::string("weaponsound.txt is saved as ") +
-                                       EncodingName(tf.encoding) +
-                                       ": the plug-in reads it byte by byte and takes only its "
-                                       "digits as they come"));
+    else if (utf16) {
+        Finding f = NewFinding(kWarning, kFile,
+                               std::string("weaponsound.txt is saved as ") +
+                                   EncodingName(tf.encoding) +
+                                   ": the plug-in reads it byte by byte and takes only its "
+                                   "digits as they come");
+        f.rule = kRuleSoundFile;
+        AddFinding(out, f);
+    }
     WarnCauses(tf, causes, read, out);
     if (!utf16) {
         WarnLayout(tf, l, e.kind == kSoundOk ? s.n : e.entry, e.kind == kSoundOk, s, out);
-        WarnLabels(tf, l, read, weapons, out);
     }
+    if (Finding* labels = Tagged(out, "sound-labels"))
+        labels->tag.clear();
     return e.kind == kSoundOk;
 }
 

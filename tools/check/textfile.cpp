@@ -7,6 +7,9 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <map>
+
 std::string InFolder(const std::string& folder, const char* name)
 {
 #ifdef _WIN32
@@ -98,6 +101,21 @@ namespace {
 
 std::vector<std::string> FolderNames(const std::string& folder) { return NamesIn(folder); }
 
+// A file that the game, a loader or the plug-in needs under its own name: a
+// program or module (the plug-in itself is one), or one of the plug-in's
+// files. Renaming it to a name that looks meant would lose it.
+bool Needed(const std::string& name)
+{
+    static const char* const kOwn[] = {"tarquell.ini", "weapons.txt", "weaponsound.txt",
+                                       "tarquell.log"};
+    for (const char* own : kOwn)
+        if (SameName(name, own))
+            return true;
+    const size_t dot = name.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+    return SameName(ext, ".asi") || SameName(ext, ".dll") || SameName(ext, ".exe");
+}
+
 }  // namespace
 
 std::vector<std::string> NearNames(const std::string& folder, const char* name)
@@ -106,7 +124,7 @@ std::vector<std::string> NearNames(const std::string& folder, const char* name)
     const std::string stem = want.substr(0, want.rfind('.'));
     std::vector<std::string> near;
     for (const std::string& n : FolderNames(folder)) {
-        if (SameName(n, want))
+        if (SameName(n, want) || Needed(n))
             continue;
         const bool longer = n.size() > want.size() && SameName(n.substr(0, want.size()), want);
         const bool otherEnd = n.size() >= stem.size() && SameName(n.substr(0, stem.size()), stem) &&
@@ -138,28 +156,105 @@ TextFile LoadText(const std::string& folder, const char* name)
         f.state = kFileFolder;
         return f;
     }
-    FILE* in = OpenPath(f.path, "r");
-    if (!in) {
+    if (!ReadBytes(f.path, &f.raw, &f.reason)) {
         f.state = kFileUnreadable;
-        f.reason = strerror(errno);
         return f;
+    }
+    f.state = kFileText;
+    f.text = TextMode(f.raw, &f.crDropped, &f.endByte);
+    f.encoding = EncodingOf(f.text);
+    f.lineStarts.push_back(0);
+    f.readerLines.push_back(0);
+    const std::string& t = f.text;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\n')
+            f.readerLines.push_back(i + 1);
+        if (t[i] == '\n' || (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n')))
+            f.lineStarts.push_back(i + 1);
+    }
+    return f;
+}
+
+std::string TextMode(const std::string& raw, std::vector<size_t>* crDropped, size_t* endByte)
+{
+    std::string text;
+    text.reserve(raw.size());
+    size_t end = raw.find('\x1A');
+    if (endByte)
+        *endByte = end;
+    if (end == std::string::npos)
+        end = raw.size();
+    for (size_t i = 0; i < end; ++i) {
+        if (raw[i] == '\r' && i + 1 < end && raw[i + 1] == '\n') {
+            if (crDropped)
+                crDropped->push_back(text.size());
+            continue;
+        }
+        text += raw[i];
+    }
+    return text;
+}
+
+size_t RawOffset(const TextFile& f, size_t offset)
+{
+    const auto below = std::lower_bound(f.crDropped.begin(), f.crDropped.end(), offset);
+    return offset + static_cast<size_t>(below - f.crDropped.begin());
+}
+
+namespace {
+
+std::map<std::string, std::string>& Contents()
+{
+    static std::map<std::string, std::string> contents;
+    return contents;
+}
+
+std::map<std::string, std::string>& Read()
+{
+    static std::map<std::string, std::string> read;
+    return read;
+}
+
+}  // namespace
+
+const std::string* BytesRead(const std::string& path)
+{
+    const auto r = Read().find(path);
+    return r == Read().end() ? nullptr : &r->second;
+}
+
+void SetContent(const std::string& path, const std::string& bytes) { Contents()[path] = bytes; }
+
+const std::string* ContentSet(const std::string& path)
+{
+    const auto c = Contents().find(path);
+    return c == Contents().end() ? nullptr : &c->second;
+}
+
+void ClearContents() { Contents().clear(); }
+
+bool ReadBytes(const std::string& path, std::string* bytes, std::string* reason)
+{
+    const auto set = Contents().find(path);
+    if (set != Contents().end()) {
+        *bytes = set->second;
+        return true;
+    }
+    bytes->clear();
+    FILE* in = OpenPath(path, "rb");
+    if (!in) {
+        *reason = strerror(errno);
+        return false;
     }
     char buf[65536];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, in)) > 0)
-        f.text.append(buf, n);
-    if (ferror(in)) {
-        f.state = kFileUnreadable;
-        f.reason = strerror(errno);
-        fclose(in);
-        return f;
-    }
+        bytes->append(buf, n);
+    const bool failed = ferror(in) != 0;
+    if (failed)
+        *reason = strerror(errno);
     fclose(in);
-    f.state = kFileText;
-    f.encoding = EncodingOf(f.text);
-    f.lineStarts.push_back(0);
-    for (size_t i = 0; i < f.text.size(); ++i)
-        if (f.text[i] == '\n')
-            f.lineStarts.push_back(i + 1);
-    return f;
+    if (!failed)
+        Read()[path] = *bytes;
+    return !failed;
 }

@@ -26,16 +26,50 @@ enum FileState {
     kFileUnreadable,  // there, but it cannot be opened; reason says why
 };
 
+// A data file is read the way the plug-in's C library reads a file opened in
+// text mode, on every platform the checker is built for: CR LF becomes LF, a
+// CR alone stays (white space to the readers), and a DOS end-of-file byte
+// (0x1A) ends the file. Lines count as an editor shows them: a line ends at
+// LF, CR LF or a CR alone. Columns count UTF-16 code units of the line's text
+// (a character each outside the supplementary planes), a byte that is no
+// UTF-8 one unit, the UTF-8 byte order mark none.
 struct TextFile {
     FileState state = kFileMissing;
     std::string path;                // the path opened
     std::string reason;              // kFileUnreadable: the system's reason
     std::vector<std::string> near;   // kFileMissing: names in the folder that look meant
     Encoding encoding = kPlain;
+    std::string raw;                 // the file's bytes
     std::string text;                // the characters that the reader gets
-    std::vector<size_t> lineStarts;  // offset of line 1, 2, ...
+    std::vector<size_t> lineStarts;  // offset in text of line 1, 2, ... as an editor shows them
+    std::vector<size_t> readerLines; // offset of line 1, 2, ... as the reader counts them (LF only)
+    std::vector<size_t> crDropped;   // offsets in text of the LFs whose CR the text mode dropped
+    size_t endByte = std::string::npos;  // offset in raw of the end-of-file byte; npos: none
     bool found() const { return state == kFileText; }
 };
+
+// The text that a text-mode read of raw gives, as TextFile describes it; the
+// LFs whose CR it drops and the end-of-file byte are noted when asked.
+std::string TextMode(const std::string& raw, std::vector<size_t>* crDropped = nullptr,
+                     size_t* endByte = nullptr);
+
+// The offset in f.raw of an offset in f.text (a place at an LF whose CR was
+// dropped stands before the CR).
+size_t RawOffset(const TextFile& f, size_t offset);
+
+// The bytes of the file at path: those set aside for it by SetContent (an
+// edit under trial), else the file's. False, with the system's reason, when
+// it cannot be read.
+bool ReadBytes(const std::string& path, std::string* bytes, std::string* reason);
+
+// The bytes that ReadBytes first read from the file at path, or null.
+const std::string* BytesRead(const std::string& path);
+
+// Makes every read of path through ReadBytes give bytes; ClearContents ends it.
+void SetContent(const std::string& path, const std::string& bytes);
+// The bytes set for path, or null.
+const std::string* ContentSet(const std::string& path);
+void ClearContents();
 
 // folder/name, with the separator of the platform.
 std::string InFolder(const std::string& folder, const char* name);

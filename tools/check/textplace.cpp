@@ -2,38 +2,65 @@
 
 #include <stdio.h>
 
-size_t OffsetOf(const TextFile& f, int line, int column)
+#include <algorithm>
+
+size_t ReaderOffset(const TextFile& f, int line, int column)
 {
-    if (line < 1 || static_cast<size_t>(line) > f.lineStarts.size())
+    if (line < 1 || static_cast<size_t>(line) > f.readerLines.size())
         return f.text.size();
-    size_t off = f.lineStarts[line - 1] + static_cast<size_t>(column > 0 ? column - 1 : 0);
+    size_t off = f.readerLines[line - 1] + static_cast<size_t>(column > 0 ? column - 1 : 0);
     return off < f.text.size() ? off : f.text.size();
 }
 
+namespace {
+
+// The index of the editor line that holds offset, from 0.
+size_t LineIndex(const TextFile& f, size_t offset)
+{
+    const auto after = std::upper_bound(f.lineStarts.begin(), f.lineStarts.end(), offset);
+    return after == f.lineStarts.begin() ? 0 : static_cast<size_t>(after - f.lineStarts.begin()) - 1;
+}
+
+// The end of the editor line that starts at b, before its line break.
+size_t LineEnd(const TextFile& f, size_t b)
+{
+    size_t e = b;
+    while (e < f.text.size() && f.text[e] != '\n' && f.text[e] != '\r')
+        ++e;
+    return e;
+}
+
+}  // namespace
+
 void PlaceOf(const TextFile& f, size_t offset, int* line, int* column)
 {
-    size_t lo = 0, hi = f.lineStarts.size();
-    while (hi - lo > 1) {
-        size_t mid = (lo + hi) / 2;
-        if (f.lineStarts[mid] <= offset)
-            lo = mid;
-        else
-            hi = mid;
+    const size_t i = LineIndex(f, offset);
+    *line = static_cast<int>(i + 1);
+    size_t p = f.lineStarts.empty() ? 0 : f.lineStarts[i];
+    if (p == 0 && f.encoding == kUtf8Bom && offset >= 3)
+        p = 3;  // the mark is no character of the line
+    // UTF-16 code units: a UTF-8 sequence is one (two beyond U+FFFF), any
+    // other byte one.
+    int units = 0;
+    const std::string& t = f.text;
+    while (p < offset && p < t.size()) {
+        const unsigned char c = static_cast<unsigned char>(t[p]);
+        size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 1;
+        for (size_t k = 1; k < len; ++k)
+            if (p + k >= offset || (static_cast<unsigned char>(t[p + k]) & 0xC0) != 0x80)
+                len = 1;
+        units += len == 4 ? 2 : 1;
+        p += len;
     }
-    *line = static_cast<int>(lo + 1);
-    *column = static_cast<int>(offset - (f.lineStarts.empty() ? 0 : f.lineStarts[lo]) + 1);
+    *column = units + 1;
 }
 
 std::string LineText(const TextFile& f, int line)
 {
     if (line < 1 || static_cast<size_t>(line) > f.lineStarts.size())
         return std::string();
-    size_t b = f.lineStarts[line - 1];
-    size_t e = f.text.find('\n', b);
-    std::string s = f.text.substr(b, e == std::string::npos ? std::string::npos : e - b);
-    if (!s.empty() && s.back() == '\r')
-        s.pop_back();
-    return s;
+    const size_t b = f.lineStarts[line - 1];
+    return f.text.substr(b, LineEnd(f, b) - b);
 }
 
 bool IsSpace(char c)
@@ -68,7 +95,7 @@ std::string FoundAt(const TextFile& f, size_t b)
 {
     if (b >= f.text.size())
         return "the end of the file";
-    if (f.text[b] == '\n')
+    if (f.text[b] == '\n' || f.text[b] == '\r')
         return "the end of the line";
     if (IsSpace(f.text[b]))
         return "white space";
@@ -80,14 +107,9 @@ std::string FoundAt(const TextFile& f, size_t b)
     return s;
 }
 
-std::string FoundAt(const TextFile& f, int line, int column)
+std::string ExcerptOf(const std::string& text, int line, int byte, size_t width)
 {
-    return FoundAt(f, OffsetOf(f, line, column));
-}
-
-std::string ExcerptOf(const std::string& text, int line, int column, size_t width)
-{
-    const size_t at = column > 0 ? static_cast<size_t>(column - 1) : 0;
+    const size_t at = byte > 0 ? static_cast<size_t>(byte - 1) : 0;
     if (width == 0) {
         size_t e = at;
         while (e < text.size() && !IsSpace(text[e]))
@@ -124,11 +146,13 @@ std::string ExcerptOf(const std::string& text, int line, int column, size_t widt
     return std::string(num) + " | " + shown + "\n       | " + mark + "\n";
 }
 
-std::string Excerpt(const TextFile& f, int line, int column, size_t width)
+std::string Excerpt(const TextFile& f, size_t offset, size_t width)
 {
-    if (line < 1 || static_cast<size_t>(line) > f.lineStarts.size())
+    const size_t i = LineIndex(f, offset);
+    if (f.lineStarts.empty() || offset > f.text.size())
         return std::string();
-    return ExcerptOf(LineText(f, line), line, column, width);
+    return ExcerptOf(LineText(f, static_cast<int>(i + 1)), static_cast<int>(i + 1),
+                     static_cast<int>(offset - f.lineStarts[i] + 1), width);
 }
 
 size_t NextNonSpace(const TextFile& f, size_t from)
@@ -154,7 +178,12 @@ size_t WordEnd(const TextFile& f, size_t from)
 
 int LineOf(const TextFile& f, size_t offset)
 {
-    int line, column;
-    PlaceOf(f, offset, &line, &column);
-    return line;
+    return static_cast<int>(LineIndex(f, offset) + 1);
 }
+
+size_t StartOfLine(const TextFile& f, size_t offset)
+{
+    return f.lineStarts.empty() ? 0 : f.lineStarts[LineIndex(f, offset)];
+}
+
+size_t EndOfLine(const TextFile& f, size_t offset) { return LineEnd(f, StartOfLine(f, offset)); }

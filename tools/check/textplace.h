@@ -8,28 +8,29 @@
 
 #include "tools/check/textfile.h"
 
-// Offset of line/column (both from 1; column in bytes); text.size() past the end.
-size_t OffsetOf(const TextFile& f, int line, int column);
+// Offset of a place that the reader gives (line from 1 counted at LF only,
+// column from 1 in bytes); text.size() past the end.
+size_t ReaderOffset(const TextFile& f, int line, int column);
 
-// Line and column of an offset.
+// Line and column of an offset, as an editor shows them (textfile.h).
 void PlaceOf(const TextFile& f, size_t offset, int* line, int* column);
 
 // Line n (from 1) without its line break; empty past the end.
 std::string LineText(const TextFile& f, int line);
 
-// What stands at line/column: the run of characters up to the next white
-// space, quoted and cut to a readable length, or "the end of the file".
-std::string FoundAt(const TextFile& f, int line, int column);
+// What stands at offset: the run of characters up to the next white space,
+// quoted and cut to a readable length, or "the end of the file".
 std::string FoundAt(const TextFile& f, size_t offset);
 
 // The word (run of characters other than white space) at offset.
 std::string WordAt(const TextFile& f, size_t offset);
 
-// The source line of line/column with the place underlined: a caret under
-// the column and tildes under the rest of width bytes (0: of the word that
-// starts there). Long lines are clipped to about 120 columns around the place.
-std::string Excerpt(const TextFile& f, int line, int column, size_t width = 0);
-std::string ExcerptOf(const std::string& lineText, int line, int column, size_t width = 0);
+// The source line of offset with the place underlined: a caret under it and
+// tildes under the rest of width bytes (0: of the word that starts there).
+// Long lines are clipped to about 120 columns around the place. ExcerptOf
+// takes the line's text and the place's byte in it (from 1).
+std::string Excerpt(const TextFile& f, size_t offset, size_t width = 0);
+std::string ExcerptOf(const std::string& lineText, int line, int byte, size_t width = 0);
 
 // Printable form of a piece of text: control and non-ASCII bytes as \xNN.
 std::string Printable(const std::string& s);
@@ -43,6 +44,10 @@ size_t NextDigit(const TextFile& f, size_t from);
 
 // The end of the word that starts at or before from.
 size_t WordEnd(const TextFile& f, size_t from);
+
+// The start of the line that holds offset, and its end before the line break.
+size_t StartOfLine(const TextFile& f, size_t offset);
+size_t EndOfLine(const TextFile& f, size_t offset);
 
 // The line (from 1) of an offset.
 int LineOf(const TextFile& f, size_t offset);

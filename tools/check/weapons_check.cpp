@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "tools/check/fields.h"
+#include "tools/check/rules.h"
 #include "tools/check/textplace.h"
 #include "weapons/weaponlist.h"
 
@@ -48,7 +49,7 @@ Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& t
 {
     Finding f = NewFinding(sev, kFile, text);
     PlaceOf(tf, offset, &f.line, &f.column);
-    f.excerpt = Excerpt(tf, f.line, f.column, width);
+    f.excerpt = Excerpt(tf, offset, width);
     return f;
 }
 
@@ -93,6 +94,7 @@ struct Cause {
     std::string text;
     std::vector<Note> notes;
     std::vector<std::string> helps;
+    std::vector<Fix> fixes;
 };
 
 // Where the fields of the record that starts at start begin and where the
@@ -110,6 +112,14 @@ std::vector<std::pair<size_t, size_t>> ScanFields(const TextFile& tf, size_t sta
         p = e;
     }
     return fields;
+}
+
+// The start of the word around offset.
+size_t WordStart(const TextFile& tf, size_t at)
+{
+    while (at > 0 && !IsSpace(tf.text[at - 1]))
+        --at;
+    return at;
 }
 
 // The words of the text from start to end.
@@ -135,14 +145,20 @@ void FindCauses(const TextFile& tf, int32_t i, size_t start, size_t end, std::ve
         c.width = word.size();
         c.record = i;
         c.field = field;
-        if (field <= 5 && RunsOn(t, e)) {
-            const std::string whole = t.substr(b, e - b);
-            c.kind = t[e] == '.' ? "point" : "comma";
-            c.text = Record(i) + ", " + Field(field) + ": \"" + Printable(word) +
-                     "\" is not a whole number";
-            const std::string rest = t.substr(e, WordEnd(tf, e) - e);
-            c.notes.push_back("the plug-in takes " + whole + " and reads \"" + Printable(rest) +
-                              "\" as " + Field(field + 1));
+        // The number's conversion stops inside its word: what is left of the
+        // word is read as the next field, and every field after it shifts.
+        if (field > 6 || e >= WordEnd(tf, b))
+            continue;
+        const std::string number = t.substr(b, e - b);
+        const std::string rest = t.substr(e, WordEnd(tf, e) - e);
+        const bool comma = rest.size() > 1 && rest[0] == ',' && rest[1] >= '0' && rest[1] <= '9';
+        const bool fraction = field <= 5 && (rest[0] == '.' || rest[0] == ',');
+        c.notes.push_back("the plug-in takes " + number + " and reads \"" + Printable(rest) +
+                          "\" as " + (field < 7 ? Field(field + 1) : std::string("the next field")) +
+                          (field == 6 ? "; the name after it becomes the first field of the next record" : ""));
+        if (fraction) {
+            c.kind = rest[0] == '.' ? "point" : "comma";
+            c.text = Record(i) + ", " + Field(field) + ": \"" + Printable(word) + "\" is not a whole number";
             // The next word a whole number: the two fields swapped.
             const size_t next = NextNonSpace(tf, WordEnd(tf, b));
             const bool nextWhole = next < t.size() && IntEnd(t, next) == WordEnd(tf, next) &&
@@ -157,28 +173,27 @@ void FindCauses(const TextFile& tf, int32_t i, size_t start, size_t end, std::ve
                                   "left out before this one?");
                 c.helps.push_back("give all seven fields: fire, projectile, physics, explosion and "
                                   "crosshair type, aiming zoom, name");
-            } else if (c.kind == "comma") {
-                c.helps.push_back("numbers take no comma: write " + whole + " for a whole number");
             } else {
-                c.helps.push_back("write a whole number here, such as " + whole);
+                c.fixes.push_back(EditFix(tf, kFile, b, b + word.size(), number, kNeedsChoice,
+                                          "whole numbers take no fraction"));
             }
-            out.push_back(c);
-            return;  // what follows is shifted: one cause a record
-        }
-        if (field == 6 && e < t.size() && t[e] == ',' && e + 1 < t.size() && t[e + 1] >= '0' &&
-            t[e + 1] <= '9') {
+        } else if (comma) {
             std::string point = word;
             point[e - b] = '.';
             c.kind = "decimal comma";
-            c.text = Record(i) + ", " + Field(6) + ": \"" + Printable(word) +
-                     "\" has a decimal comma";
-            c.notes.push_back("the plug-in takes " + t.substr(b, e - b) + " and reads \"" +
-                              Printable(t.substr(e, WordEnd(tf, e) - e)) + "\" as the name; " +
-                              "the name after it becomes the first field of the next record");
-            c.helps.push_back("write " + Printable(point) + ": decimal numbers take a full stop");
-            out.push_back(c);
-            return;
+            c.text = Record(i) + ", " + Field(field) + ": \"" + Printable(word) + "\" has a decimal comma";
+            c.fixes.push_back(EditFix(tf, kFile, b, b + word.size(), point, kSafe,
+                                      "decimal numbers take a full stop"));
+        } else {
+            // A unit or a mark after the number: "70.0f", "1.5x", "150%".
+            c.kind = "suffix";
+            c.text = Record(i) + ", " + Field(field) + ": \"" + Printable(word) + "\" has \"" +
+                     Printable(rest) + "\" after the number";
+            c.fixes.push_back(EditFix(tf, kFile, e, b + word.size(), "", kNeedsChoice,
+                                      "the field takes a plain number"));
         }
+        out.push_back(c);
+        return;  // what follows is shifted: one cause a record
     }
 }
 
@@ -253,19 +268,16 @@ bool NamedCause(const TextFile& tf, const WeaponListResult& r, size_t at, Findin
                                        "\": " + Record(r.record) + ", " + Field(r.field) +
                                        " expected",
                                    kFile, line, column));
-            g.helps.push_back("write " + std::string(word[0] == '-' ? "-" : "") + std::to_string(v) +
-                              ", the same number in decimal");
+            g.fixes.push_back(EditFix(tf, kFile, b, b + word.size(),
+                                      std::string(word[0] == '-' ? "-" : "") + std::to_string(v),
+                                      kSafe, "the same number in decimal"));
             f = g;
             return true;
         }
     }
     const std::string word = WordAt(tf, at);
     if (t[at] == '#' || t[at] == ';' || word.compare(0, 2, "//") == 0) {
-        size_t e = t.find('\n', at);
-        if (e == std::string::npos)
-            e = t.size();
-        if (e > at && t[e - 1] == '\r')
-            --e;
+        const size_t e = EndOfLine(tf, at);
         const std::string remark = t.substr(at, e - at);
         int line, column;
         PlaceOf(tf, at, &line, &column);
@@ -275,9 +287,13 @@ bool NamedCause(const TextFile& tf, const WeaponListResult& r, size_t at, Findin
         g.message = f.message;
         g.notes.push_back("the plug-in reads every word as a field: here " + Record(r.record) +
                           ", " + Field(r.field) + " expected " + Expected(r.field));
-        g.helps.push_back(column == 1 ? "remove line " + std::to_string(line)
-                                      : "remove the remark from line " + std::to_string(line) +
-                                            ", from \"" + t.substr(at, 1) + "\" on");
+        // The whole line when it holds the remark alone; else the remark and the blanks before it.
+        size_t from = at;
+        while (from > 0 && (t[from - 1] == ' ' || t[from - 1] == '\t'))
+            --from;
+        const bool alone = column == 1 && LineOf(tf, NextNonSpace(tf, e)) > line;
+        g.fixes.push_back(EditFix(tf, kFile, alone ? at : from, alone ? NextNonSpace(tf, e) : e, "",
+                                  kSafe, "weapons.txt takes no remarks"));
         f = g;
         return true;
     }
@@ -312,7 +328,7 @@ const char* Expected(int field)
 void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l, const Settings& s,
                  std::vector<Cause>& causes, Findings& out)
 {
-    const size_t at = OffsetOf(tf, r.line, r.column);
+    const size_t at = ReaderOffset(tf, r.line, r.column);
     const bool atEnd = at >= tf.text.size();
     const char* message = r.status == kListEnded ? "number of \"weapons.txt\" lines not matched."
                           : r.status == kListNoMemory ? "Not enough memory for the weapon names."
@@ -328,16 +344,18 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
         f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
                           found.substr(0, found.find(':')));
         f.helps.push_back("save it as plain text (ANSI), or as UTF-8 without a byte order mark");
+        f.rule = kRuleWeaponsFile;
         AddFinding(out, f);
         return;
     }
     if (tf.encoding == kUtf8Bom && r.record == 0 && at < 3 + 1) {
         f = At(tf, kError, 0, "weapons.txt begins with a UTF-8 byte order mark", 3);
+        f.rule = kRuleWeaponsFile;
         f.message = message;
         f.notes.push_back("the plug-in reads the mark (the bytes EF BB BF) as the start of the "
                           "first field, and refuses it");
-        f.helps.push_back("save the file as UTF-8 without a byte order mark, or as plain text "
-                          "(ANSI)");
+        f.fixes.push_back(EditFix(tf, kFile, 0, 3, "", kSafe,
+                                  "the file is then UTF-8 without a byte order mark"));
         AddFinding(out, f);
         return;
     }
@@ -361,6 +379,7 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
             f.notes.push_back("the plug-in then stops at line " + std::to_string(line) +
                               ", column " + std::to_string(column) + ": " + found);
             f.helps = c->helps;
+            f.fixes = c->fixes;
             causes.erase(causes.begin() + (c - causes.data()));
             break;
         }
@@ -372,7 +391,7 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
             return;
         }
         f.text = found;
-        if (!atEnd && r.column > 1) {
+        if (!atEnd && at > 0) {
             const char before = tf.text[at - 1];
             if (!IsSpace(before))
                 f.notes.push_back("the field before it stops here: it holds a character that "
@@ -381,7 +400,7 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
         if (r.field == 7 && !atEnd && WordAt(tf, at).size() > 1023)
             f.helps.push_back("shorten the name to 1023 characters or fewer");
         {
-            const std::string hint = ShiftHint(tf, l, r.record, r.line);
+            const std::string hint = ShiftHint(tf, l, r.record, LineOf(tf, at));
             if (!hint.empty())
                 f.notes.push_back(hint);
         }
@@ -395,14 +414,11 @@ void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l,
     AddFinding(out, f);
 }
 
-Layout ReadLayout(const std::string& path, const TextFile& tf)
+Layout ReadLayout(const TextFile& tf)
 {
     Layout l;
-    FILE* f = OpenPath(path, "r");
-    if (!f)
-        return l;
     TextInput* in = new TextInput;
-    TextOpen(*in, f);
+    TextOpenMemory(*in, tf.text.data(), tf.text.size());
     size_t pos = 0;
     for (;;) {
         Tables one(1);
@@ -410,11 +426,10 @@ Layout ReadLayout(const std::string& path, const TextFile& tf)
         if (r.status != kListRead)
             break;
         l.startAt.push_back(NextNonSpace(tf, pos));
-        pos = OffsetOf(tf, r.line, r.column);
+        pos = ReaderOffset(tf, r.line, r.column);
         l.endAt.push_back(pos);
     }
     delete in;
-    fclose(f);
     return l;
 }
 
@@ -442,9 +457,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                               "and shifts every later record");
         } else if (LineOf(tf, l.endAt[i]) > startLine) {
             // The cause: the field missing at the end of the record's first line.
-            size_t lineEnd = tf.text.find('\n', l.startAt[i]);
-            if (lineEnd > 0 && tf.text[lineEnd - 1] == '\r')
-                --lineEnd;
+            const size_t lineEnd = EndOfLine(tf, l.startAt[i]);
             const size_t words = Words(tf, l.startAt[i], lineEnd).size();
             if (words == 6 && *noName < 0) {
                 // The name left out: the next line's first word is taken for it.
@@ -464,7 +477,8 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                                   ": one word without blanks");
                 f.tag = "weapons-shift";
                 *noName = i;
-                AddFinding(out, f);
+                f.rule = kRuleWeaponsLayout;
+        AddFinding(out, f);
                 continue;
             }
             f = At(tf, kWarning, lineEnd,
@@ -487,8 +501,33 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                                   " not one to a line");
         first.helps.push_back("write each record on a line of its own: five whole numbers, a "
                               "decimal number and a name without blanks");
+        first.rule = kRuleWeaponsLayout;
+        first.tag = "weapons-layout";  // the records that the shift leaves over fold into it
         AddFinding(out, first);
     }
+    // A record pasted twice: the same text as the one before it. Only the
+    // names tell one record from another, so this is where the surplus comes
+    // from (it folds in).
+    if (!Tagged(out, "weapons-layout"))
+        for (int32_t i = 1; i < read; ++i) {
+            const size_t b = l.startAt[i], pb = l.startAt[i - 1];
+            if (l.endAt[i] - b != l.endAt[i - 1] - pb ||
+                tf.text.compare(b, l.endAt[i] - b, tf.text, pb, l.endAt[i - 1] - pb) != 0)
+                continue;
+            Finding f = At(tf, kWarning, b,
+                           (i < n ? Record(i) : "the text after record " + std::to_string(n - 1)) +
+                               " repeats record " + std::to_string(i - 1) + " (\"" +
+                               Printable(WordAt(tf, WordStart(tf, l.endAt[i] - 1))) +
+                               "\"): a record pasted twice?",
+                           l.endAt[i] - b);
+            f.notes.push_back("every record after it is the weapon type after its own");
+            f.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, b), NextNonSpace(tf, l.endAt[i]), "",
+                                      kNeedsChoice, "the copy"));
+            f.rule = kRuleWeaponsLayout;
+            f.tag = "weapons-layout";
+            AddFinding(out, f);
+            break;
+        }
     if (!complete || n < 1 || read < n)
         return;
     const size_t tail = NextNonSpace(tf, l.endAt[n - 1]);
@@ -500,18 +539,16 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                            " after the " + std::to_string(n) + " that the plug-in reads");
         f.notes.push_back("the plug-in ignores them: " + CountsText(s, read));
         if (s.value[kWeaponID] == -1)
-            f.helps.push_back("to use them, give WeaponID = " + std::to_string(read) +
-                              " in tarquell.ini");
-        AddFinding(out, f);
+            UseCount(s, read, "the records in weapons.txt", f);
+        f.rule = kRuleWeaponsLayout;
+        AddOrFold(out, f, Tagged(out, "weapons-layout") ? "weapons-layout" : "weapons-shift");
     } else if (LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1])) {
         // The rest of the last record's line: a name with blanks, cut short.
         const size_t name = WordEnd(tf, l.endAt[n - 1] - 1);
         size_t b = l.endAt[n - 1];
         while (b > 0 && !IsSpace(tf.text[b - 1]))
             --b;
-        size_t e = tf.text.find('\n', tail);
-        if (e == std::string::npos)
-            e = tf.text.size();
+        size_t e = EndOfLine(tf, tail);
         while (e > tail && IsSpace(tf.text[e - 1]))
             --e;
         const std::string full = tf.text.substr(b, e - b);
@@ -529,6 +566,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                                "rest after the last record",
                                kFile, line, column));
         f.helps.push_back("write the name without blanks, such as " + Printable(joined));
+        f.rule = kRuleWeaponsLayout;
         AddFinding(out, f);
     } else {
         Finding f = At(tf, kWarning, tail,
@@ -536,6 +574,7 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
                            ", the last that the plug-in reads");
         f.notes.push_back("the plug-in ignores it: it is not a record, and N = " +
                           std::to_string(n) + " records have been read before it");
+        f.rule = kRuleWeaponsLayout;
         AddFinding(out, f);
     }
 }
@@ -552,6 +591,7 @@ void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t ro
         Finding f = At(tf, kWarning, c.at, c.text, c.width);
         f.notes = c.notes;
         f.helps = c.helps;
+        f.fixes = c.fixes;
         std::vector<int32_t> also;
         for (size_t j = i + 1; j < causes.size(); ++j)
             if (!done[j] && causes[j].record < rows && causes[j].kind == c.kind &&
@@ -576,7 +616,7 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
     struct Group {
         std::string text;
         std::vector<int32_t> records;
-        int line = 0, column = 0;
+        size_t at = 0;
     };
     std::map<std::pair<int, std::string>, Group> groups;  // by field, then value
     auto add = [&](int32_t i, int field, const std::string& value, const std::string& text,
@@ -584,7 +624,7 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
         Group& g = groups[{field, value}];
         if (g.records.empty()) {
             g.text = text;
-            PlaceOf(tf, at, &g.line, &g.column);
+            g.at = at;
         }
         g.records.push_back(i);
     };
@@ -636,12 +676,12 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
         const Group& g = entry.second;
         Finding f = NewFinding(kWarning, kFile,
                                Record(g.records[0]) + ", " + Field(entry.first.first) + ": " + g.text);
-        f.line = g.line;
-        f.column = g.column;
-        f.excerpt = Excerpt(tf, f.line, f.column);
+        PlaceOf(tf, g.at, &f.line, &f.column);
+        f.excerpt = Excerpt(tf, g.at);
         if (g.records.size() > 1)
             f.notes.push_back(
                 SameIn("record", "records", std::vector<int32_t>(g.records.begin() + 1, g.records.end())));
+        f.rule = kRuleWeaponsValue;
         AddFinding(out, f);
     }
 }
@@ -667,15 +707,16 @@ bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out
     const uint64_t cap = tf.text.size() + 1;
     const int32_t n = static_cast<uint64_t>(s.n) < cap ? s.n : static_cast<int32_t>(cap);
     Tables t(n);
-    FILE* f = OpenPath(tf.path, "r");
-    const WeaponListResult r = ReadWeaponList(f, n, t.t);
-    fclose(f);
+    TextInput* in = new TextInput;
+    TextOpenMemory(*in, tf.text.data(), tf.text.size());
+    const WeaponListResult r = ReadWeaponListFrom(*in, n, t.t);
+    delete in;
 
     t.rows.rows = r.status == kListRead ? n : r.record;
     for (int32_t i = 0; i < t.rows.rows; ++i)
         t.rows.name.push_back(t.names[i] ? t.names[i] : "");
 
-    const Layout l = ReadLayout(tf.path, tf);
+    const Layout l = ReadLayout(tf);
     std::vector<Cause> causes;
     const int32_t laid = static_cast<int32_t>(l.startAt.size());
     for (int32_t i = 0; i < laid && i < t.rows.rows; ++i)
@@ -687,8 +728,9 @@ bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out
     int32_t noName = -1;
     WarnLayout(tf, l, t.rows.rows, r.status == kListRead, s, out, &noName);
     WarnCauses(tf, causes, t.rows.rows, out, noName);
-    if (Finding* shift = Tagged(out, "weapons-shift"))
-        shift->tag.clear();
+    for (const char* tag : {"weapons-shift", "weapons-layout"})
+        if (Finding* shift = Tagged(out, tag))
+            shift->tag.clear();
     WarnValues(tf, l, t.rows, s, out);
     *rows = t.rows;
     return r.status == kListRead;
@@ -699,7 +741,7 @@ int32_t CountWeaponRecords(const std::string& folder)
     const TextFile tf = LoadText(folder, kFile);
     if (!tf.found())
         return -1;
-    return static_cast<int32_t>(ReadLayout(tf.path, tf).startAt.size());
+    return static_cast<int32_t>(ReadLayout(tf).startAt.size());
 }
 
 void PrintWeaponTable(const WeaponRows& r)

@@ -1,6 +1,7 @@
 #include "tools/check/widepath.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <string.h>
 
 #ifdef _WIN32
@@ -44,6 +45,13 @@ FILE* OpenPath(const std::string& path, const char* mode)
     return _wfopen(WidePath(path).c_str(), WidePath(mode).c_str());
 }
 
+int OpenNewPath(const std::string& path, int flags)
+{
+    return _wopen(WidePath(path).c_str(), flags, 0666);
+}
+
+int RemovePath(const std::string& path) { return _wremove(WidePath(path).c_str()); }
+
 int StatPath(const std::string& path, struct stat* st)
 {
     struct _stat w;
@@ -72,6 +80,10 @@ std::vector<std::string> NamesIn(const std::string& folder)
 #else
 
 FILE* OpenPath(const std::string& path, const char* mode) { return fopen(path.c_str(), mode); }
+
+int OpenNewPath(const std::string& path, int flags) { return open(path.c_str(), flags, 0666); }
+
+int RemovePath(const std::string& path) { return remove(path.c_str()); }
 
 int StatPath(const std::string& path, struct stat* st) { return stat(path.c_str(), st); }
 

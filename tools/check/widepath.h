@@ -11,6 +11,11 @@
 
 FILE* OpenPath(const std::string& path, const char* mode);
 int StatPath(const std::string& path, struct stat* st);
+// A new file at path, opened for writing with open()'s flags; -1 when it
+// cannot be made.
+int OpenNewPath(const std::string& path, int flags);
+// Removes the file at path.
+int RemovePath(const std::string& path);
 // The names a folder holds, "." and ".." left out.
 std::vector<std::string> NamesIn(const std::string& folder);
 

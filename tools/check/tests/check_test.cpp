@@ -238,7 +238,7 @@ const Warning kWarnings[] = {
      "the table",
      "types above 46 are moved by 23 records"},
     {{nullptr, kPlain47.c_str(), nullptr},
-     "tarquell.ini: warning: no tarquell.ini in this folder",
+     "tarquell.ini: note: no tarquell.ini in this folder",
      "every key has its default: 47 weapon types"},
 };
 

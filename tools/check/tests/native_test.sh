@@ -4,8 +4,9 @@
 # lines that the output must hold. The places are compiler-style:
 # FOLDER/file:line:column: severity: what.
 set -uo pipefail
-check="$1" examples="$2"
+check="$1" examples="$2" sarif="${3:-}"
 dir="$(mktemp -d)"
+mkdir -p "$dir/sarif"
 trap 'chmod -R u+rwx "$dir"; rm -rf "$dir"' EXIT
 failed=0
 
@@ -37,6 +38,31 @@ case_check() {
     grep -qF -- "$want" "$d/out.txt" || { echo "case $n: missing: $want"; ok=0; }
   done
   [ $ok -eq 1 ] || { cat "$d/out.txt"; failed=1; }
+  # A sample for the SARIF validator (a slow program): every third case.
+  if [ -z "$sarif" ]; then fix_check "$d"
+  elif [ $((n % 3)) -eq 1 ]; then "$check" --format sarif "$d" >"$dir/sarif/case$n.sarif" 2>/dev/null; fi
+}
+# findings DIR: one line per finding of the folder, "file|severity|message",
+# sorted, the folder's path written as {d}.
+findings() {
+  "$check" --format json "$1" 2>/dev/null |
+    awk '/^    \{"file": /{f=$0; sub(/, "line".*/, "", f)} /^     "severity": /{s=$0} /^     "message": /{print f "|" s "|" $0}' |
+    sed "s|$1|{d}|g" | sort
+}
+# fix_check DIR: a case whose check offers a safe edit gets --fix in a copy,
+# and must come out strictly better: fewer findings, none that was not there.
+fixed=0
+fix_check() {
+  local d="$1" f="$1.fixed"
+  grep -q ' \[safe\]$' "$d/out.txt" || return 0
+  rm -rf "$f" && cp -a "$d" "$f" && rm -f "$f/out.txt"
+  findings "$d" >"$d.before"
+  "$check" --fix "$f" >"$f.out" 2>&1
+  findings "$f" | sed "s|{d}.fixed|{d}|g" >"$d.after"
+  if [ -n "$(comm -13 "$d.before" "$d.after")" ] || [ "$(wc -l <"$d.after")" -ge "$(wc -l <"$d.before")" ]; then
+    echo "case $n: --fix is not strictly better"; diff "$d.before" "$d.after"; cat "$f.out"; failed=1
+  fi
+  fixed=$((fixed + 1))
 }
 
 # Causes, not symptoms: the place, the severity and the key phrase.
@@ -56,6 +82,12 @@ run '[TARQUELL]\nWeaponID=2\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1,5 Shotgun\n' -
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 70.0 2 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:9: error: record 0 (weapon type 0), field 5 (crosshair type): "70.0" is not a whole number' \
   'crosshair type and aiming zoom swapped?'
+# A unit or mark after a number: one finding at it, not at the next record.
+for zoom in 70.0f 1.5x 150%%; do
+  run '[TARQUELL]\nWeaponID=3\n' "1 0 0 0 1 1.0 Pistol\n1 0 0 0 2 $zoom Rifle\n1 0 0 0 1 1.0 Carbine\n" - 1 \
+    "{d}/weapons.txt:2:11: error: record 1 (weapon type 1), field 6 (aiming zoom): \"${zoom%%%%}" 'after the number' \
+    '(1 error, 0 warnings)'
+done
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 23.5 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:7: error: record 0 (weapon type 0), field 4 (explosion type): "23.5" is not a whole number'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Sawn Off\n1 0 0 0 1 1.0 Carbine\n' - 1 \
@@ -83,7 +115,8 @@ run '[TARQUELL]\nWeaponID=300\n' "$W3" - 1 \
   'help: give WeaponID = 3, the records in weapons.txt'
 run '[TARQUELL]\nWeaponID=200\n' "$W3" - 1 'the game sees -56 there' 'the game sees -57'
 run '[TARQUEL]\nWeaponID=3\nProxySound=1\nProxyFireType=1\n' "$W3" - 1 \
-  '{d}/tarquell.ini:1:2: warning: section [TARQUEL]: did you mean [TARQUELL]?' 'the 3 keys of the plug-in'
+  '{d}/tarquell.ini:1:2: error: section [TARQUEL]: did you mean [TARQUELL]?' 'the 3 keys of the plug-in' \
+  'help: write TARQUELL in place of "TARQUEL" on line 1 (tried: it brings up an error in weaponsound.txt'
 run '[TARQUELL]\nWeaponID=3\nProxySounds=1\n' "$W3" - 0 \
   '{d}/tarquell.ini:3:1: warning: unknown key "ProxySounds"' 'help: did you mean ProxySound?'
 # The keys of the live reload and the log are known and explained.
@@ -93,6 +126,30 @@ run '[TARQUELL]\nWeaponID=3\nReloadTables=1\nWriteLog=1\n' "$W3" - 0 \
   '(0 warnings)'
 run '[TARQUELL]\nWeaponID=0\n' "$W3" - 1 \
   '{d}/tarquell.ini:2:10: error: WeaponID = 0' 'the game shows this message and closes: WeaponID in "tarquell.ini" must be at least 1.'
+
+# The settings file: a key above the header, no header at all and a
+# misnamed section are one finding each, at their line; a missing or empty
+# file is a note (every default, as documented).
+run 'WeaponID=3\n[TARQUELL]\nProxyFireType=1\n' "$W3" - 1 \
+  '{d}/tarquell.ini:1:1: error: WeaponID stands above [TARQUELL], outside any section' \
+  'help: remove line 1, and insert the line "WeaponID=3" before line 3: move it into the section [needs a choice]' '(1 error, 0 warnings)'
+run 'WeaponID=3\nProxyFireType=1\n' "$W3" - 1 \
+  '{d}/tarquell.ini:1:1: error: no section [TARQUELL]: the keys from line 1 on stand outside any section' \
+  'help: insert the line "[TARQUELL]" before line 1: the header of the plug-in'"'"'s section [safe]' '(1 error, 0 warnings)'
+run '[Settings]\nWeaponID=3\n' "$W3" - 1 \
+  '{d}/tarquell.ini:1:2: error: section [Settings]: did you mean [TARQUELL]?' \
+  'help: write TARQUELL in place of "Settings" on line 1 [needs a choice]' '(1 error, 0 warnings)'
+run '' "$W3" - 1 '{d}/tarquell.ini: note: tarquell.ini holds no settings'
+grep -q 'warning: .*tarquell.ini' "$dir/case$n/out.txt" && { echo "case $n: an empty tarquell.ini warned of"; failed=1; }
+# A count that the files show, written into tarquell.ini: a safe edit.
+W48="$(for i in $(seq 1 48); do echo "1 0 0 0 1 1.0 W$i"; done)"
+run '[TARQUELL]\nWeaponData=90\n' "$W48\n" - 0 \
+  '{d}/weapons.txt:48:1: warning: 1 record after the 47' \
+  'help: insert the line "WeaponID=48" before line 2: the records in weapons.txt [safe]'
+d="$dir/case$n"
+"$check" --fix "$d" >"$d/fix.txt" 2>&1; st=$?
+printf '[TARQUELL]\nWeaponID=48\nWeaponData=90\n' | cmp -s - "$d/tarquell.ini" && [ $st -eq 0 ] &&
+  grep -qF '(0 warnings)' "$d/fix.txt" || { echo "--fix: count key"; cat "$d/fix.txt" "$d/tarquell.ini"; failed=1; }
 
 # The modder's mistakes named at their cause: place, severity, and the key
 # phrase of the help, built from the modder's own values; a breakage further
@@ -104,15 +161,29 @@ run '[TARQUELL]\nWeaponID: 3\n' "$W3" - 1 \
   '{d}/tarquell.ini:2:1: error: "WeaponID: 3" has no "="' 'help: write WeaponID=3'
 run '\xEF\xBB\xBF[TARQUELL]\nWeaponID=3\n' "$W3" - 1 \
   '{d}/tarquell.ini:1:1: error: tarquell.ini begins with a UTF-8 byte order mark' \
-  '{d}/weapons.txt:4:1: note: the plug-in then stops here' 'help: save the file without a byte order mark' \
+  '{d}/weapons.txt:4:1: note: the plug-in then stops here' 'help: remove the byte order mark (the bytes EF BB BF) at the start of the file: so that line 1 reads as written [safe]' \
   '  WeaponID              -1  not given'
 run "$S3" "$W3" 'Pistol 0\nShotgun 4\nCarbine 0\n' 1 \
   '{d}/weaponsound.txt:2:10: error: entry 1 (weapon type 1): sound type 4 takes 1 number, line 2 gives 0' \
   '{d}/weaponsound.txt:3:1: note: the plug-in reads on into the next line and stops here' \
-  'help: give the 1 missing number at the end of line 2, such as "Shotgun 4 1.0"'
+  'help: write "1.0" at line 2, column 10: the 1 missing number, with values of your choice'
 run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 12\nCarbine 0\n' 1 \
   '{d}/weaponsound.txt:2:15: error: entry 1 (weapon type 1): sound type 4 takes 1 number, and line 2 gives one more: "12"' \
-  '{d}/weaponsound.txt:3:1: note: the plug-in then stops here' 'help: remove "12" from line 2'
+  '{d}/weaponsound.txt:3:1: note: the plug-in then stops here' 'help: remove "12" from line 2: or the sound type that takes it [needs a choice]'
+# A record pasted twice: one warning at the copy; the surplus it makes is its note.
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
+  '{d}/weapons.txt:2:1: warning: record 1 (weapon type 1) repeats record 0 ("Pistol"): a record pasted twice?' \
+  '{d}/weapons.txt:4:1: note: 1 record after the 3' 'help: remove line 2: the copy [needs a choice]' '(1 warning)'
+# A sound entry deleted: the labels tell where; the entries missing at the end are its note.
+run "$S3" "$W3" 'Pistol 0\nCarbine 0\n' 1 \
+  '{d}/weaponsound.txt:2:1: error: entry 1 (weapon type 1) is missing: line 2 is labelled "Carbine", weapon type 2' \
+  '{d}/weaponsound.txt:3:1: note: the plug-in then stops here: entry 2' \
+  'help: insert the line "Shotgun 0" before line 2: with the sound of your choice (0: none) [needs a choice]' '(1 error, 0 warnings)'
+# A number too many that loads: one warning at it, what it leaves over a note.
+run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 5\nCarbine 0\n' 0 \
+  '{d}/weaponsound.txt:2:15: warning: line 2 holds more than one entry' \
+  '{d}/weaponsound.txt:3:9: note: 1 entry after the 3 that the plug-in reads' \
+  'help: remove "5" from line 2: the number too many of entry 1 [needs a choice]' '(1 warning)'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:2:14: warning: record 1 (weapon type 1) has no name' \
   '{d}/weapons.txt:3:1: note: the plug-in takes "1" from line 3 as its name' \
@@ -122,18 +193,18 @@ run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0
   'help: write the name without blanks, such as Sawn_Off'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n0x1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), field 1 (fire type): "0x1" is hexadecimal' \
-  '{d}/weapons.txt:2:2: note: the plug-in takes 0 and stops at "x1"' 'help: write 1, the same number in decimal'
+  '{d}/weapons.txt:2:2: note: the plug-in takes 0 and stops at "x1"' 'help: write 1 in place of "0x1" on line 2: the same number in decimal [safe]'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n99999999999 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), field 1 (fire type): 99999999999 is beyond the range of a whole number' \
   'help: the field keeps one byte: write a number from 0 to 255'
 run '[TARQUELL]\nWeaponID=3\n' '# my weapons\n'"$W3" - 1 \
-  '{d}/weapons.txt:1:1: error: a remark "# my weapons": weapons.txt takes no remarks' 'help: remove line 1'
+  '{d}/weapons.txt:1:1: error: a remark "# my weapons": weapons.txt takes no remarks' 'help: remove line 1: weapons.txt takes no remarks [safe]'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol ; the pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:22: error: a remark "; the pistol": weapons.txt takes no remarks' \
-  'help: remove the remark from line 1, from ";" on'
+  'help: remove "; the pistol" from line 1: weapons.txt takes no remarks [safe]'
 run "$S3" "$W3" 'Pistol 0\nGrenade -5\nCarbine 0\n' 0 \
   '{d}/weaponsound.txt:2:9: warning: entry 1 (weapon type 1): "-5": a sound type takes no sign' \
-  'help: write 5 without the sign'
+  'help: remove "-" from line 2: sound types run from 0 to 6, and the plug-in reads 5 either way [safe]'
 run '[TARQUELL]\n' '' - 1 \
   '{d}/weapons.txt:1:1: error: record 0 (weapon type 0): expected a record' \
   'help: write the 47 records into weapons.txt'
@@ -179,7 +250,45 @@ grep -qF "Game executable: not a 32-bit Windows executable" "$d/exe.txt" && grep
   { echo "--help: not short"; failed=1; }
 "$check" --help all | grep -q 'Exit status: 0 when the plug-in would load the files' || { echo "--help all: not the long form"; failed=1; }
 
+# --diff prints the safe edits as a patch and writes nothing; --fix writes
+# them with a backup (never over one), keeps the file's bytes around them
+# (line ends, the rest of the text), checks again and exits with that status.
+run '\xEF\xBB\xBF[TARQUELL]\r\nWeaponData=90\r\n' '1 0 0 0 1 1,5 Pistol\r\n1 0 0 0 1 1.0 Sch\xf6n\r\n' - 1
+d="$dir/case$n"
+printf '1 0 0 0 1 1.0 W%s\r\n' $(seq 3 47) >>"$d/weapons.txt"
+cp -p "$d/weapons.txt" "$d/weapons.before"; cp -p "$d/tarquell.ini" "$d/ini.before"
+"$check" --diff "$d" >"$d/diff.txt" 2>/dev/null; st=$?
+[ $st -eq 1 ] && cmp -s "$d/weapons.txt" "$d/weapons.before" && cmp -s "$d/tarquell.ini" "$d/ini.before" ||
+  { echo "--diff: status $st or a file written"; failed=1; }
+(cd "$d" && cp weapons.txt w.orig && cp tarquell.ini i.orig && mkdir -p a b && cp w.orig a/weapons.txt && cp i.orig a/tarquell.ini &&
+  cd a && patch -s -p1 <../diff.txt) || { echo "--diff: not a patch that applies"; cat "$d/diff.txt"; failed=1; }
+grep -qF -- '-1 0 0 0 1 1,5 Pistol' "$d/diff.txt" && grep -qF -- '+1 0 0 0 1 1.5 Pistol' "$d/diff.txt" ||
+  { echo "--diff: no decimal comma mended"; cat "$d/diff.txt"; failed=1; }
+: >"$d/weapons.txt.bak"
+"$check" --fix "$d" >"$d/fix.txt" 2>&1; st=$?
+grep -qF "backup of $d/weapons.txt: $d/weapons.txt.bak1" "$d/fix.txt" && cmp -s "$d/weapons.txt.bak1" "$d/weapons.before" &&
+  [ ! -s "$d/weapons.txt.bak" ] && cmp -s "$d/tarquell.ini.bak" "$d/ini.before" ||
+  { echo "--fix: backups"; cat "$d/fix.txt"; failed=1; }
+cmp -s "$d/weapons.txt" "$d/a/weapons.txt" && cmp -s "$d/tarquell.ini" "$d/a/tarquell.ini" ||
+  { echo "--fix: not what --diff showed"; failed=1; }
+printf '[TARQUELL]\r\nWeaponData=90\r\n' | cmp -s - "$d/tarquell.ini" ||
+  { echo "--fix: tarquell.ini"; od -c "$d/tarquell.ini"; failed=1; }
+[ "$(grep -c $'\r$' "$d/weapons.txt")" -eq 47 ] && grep -q $'Sch\xf6n\r$' "$d/weapons.txt" ||
+  { echo "--fix: line ends or bytes of weapons.txt changed"; failed=1; }
+[ $st -eq 0 ] && grep -qF 'fixed ' "$d/fix.txt" && grep -qF 'Result: the plug-in loads these files (0 warnings).' "$d/fix.txt" ||
+  { echo "--fix: status $st, or not checked again"; cat "$d/fix.txt"; failed=1; }
+
 # Encodings and file states.
+# Line ends as the plug-in's text-mode reading takes them: CR alone, mixed,
+# and the DOS end-of-file byte after the last line all load; places count
+# lines as an editor shows them and columns in characters.
+run "$S3" '1 0 0 0 1 1.0 Pistol\r1 0 0 0 1 1.0 Shotgun\r1 0 0 0 1 1.0 Carbine\r' 'Pistol 0\rShotgun 0\rCarbine 0\r' 0 '(0 warnings)'
+run "$S3" '1 0 0 0 1 1.0 Pistol\r\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\r' 'Pistol 0\nShotgun 0\r\nCarbine 0\r\n\x1a' 0 '(0 warnings)'
+run "$S3" "$W3"'\x1a1 0 0 0 1 1.0 Rifle\n' '0\r\n0\r\n0\r\n\x1a7\n' 0 '(0 warnings)'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\r1 0 0 0 1 1.0 Shotgun\r1 0 x 0 1 1.0 Carbine\r' - 1 \
+  '{d}/weapons.txt:3:5: error: record 2 (weapon type 2), field 3 (physics type)'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pist\xc3\xb6l\r\n1 0 0 0 1 1.0 \xc3\x9cber x\r\n1 0 0 0 1 1.0 Carbine\r\n' - 1 \
+  '{d}/weapons.txt:2:20: error: record 2 (weapon type 2), field 1 (fire type)'
 run '[TARQUELL]\nWeaponID=3\n' '\xEF\xBB\xBF'"$W3" - 1 \
   '{d}/weapons.txt:1:1: error: weapons.txt begins with a UTF-8 byte order mark'
 run '[TARQUELL]\nWeaponID=3\n' '\xFF\xFE1\0 \0' - 1 \
@@ -262,6 +371,11 @@ run '[TARQUELL]\nWeaponID=2\n' - - 1 \
 lay scripts/tarquell.asi && printf '1 0 0 0 1 1.0 Pistol\n1 0 x 0 1 1.0 Shotgun\n' >"$dir/case$((n + 1))/scripts/weapons.txt"
 run '[TARQUELL]\nWeaponID=2\n' - - 1 \
   '{d}/scripts/weapons.txt:2:5: error: record 1 (weapon type 1), field 3 (physics type)'
+# Missing tarquell.ini: a note; the plug-in beside the game is never advised
+# to be renamed into it.
+lay tarquell.asi
+run - "$(sed -n 1,47p "$examples/weapons.txt" | tr -d '\r' | sed 's/%/%%/g; s/\\/\\\\/g')\n" - 0 '{d}/tarquell.ini: note: no tarquell.ini in this folder' '(0 warnings)'
+grep -q 'rename' "$dir/case$n/out.txt" && { echo "case $n: advice to rename a needed file"; failed=1; }
 # More than one copy: the first one works, the others step aside; the first one's folder is checked.
 lay tarquell.asi plugins/tarquell.asi scripts/tarquell.asi scripts/weapons.txt
 run '[TARQUELL]\nWeaponID=3\n' "$W3" - 0 \
@@ -317,5 +431,25 @@ grep -q 'Patch groups' "$dir/case$n/out.txt" && { echo "case $n: patch groups wi
 grep -qF '  attempt  "PickupLimit"' "$dir/verbose.txt" ||
   { echo "--verbose: no patch groups"; failed=1; }
 
-[ $failed -eq 0 ] && echo "native checker: $n cases as expected"
+[ -n "$sarif" ] || [ "$fixed" -gt 5 ] || { echo "fix check: only $fixed cases offer a safe edit"; failed=1; }
+# sarif MULTITOOL: the SARIF of a third of the cases, and of a --host run, through the
+# format maintainers' validator: no error, no warning.
+if [ -n "$sarif" ]; then
+  printf 'MZ' >"$dir/game.exe"
+  "$check" --format sarif --host "$dir/game.exe" "$examples" >"$dir/sarif/host.sarif" 2>/dev/null
+  if [ ! -x "$sarif" ]; then
+    echo "SKIPPED: the SARIF validator is not installed at $sarif (scripts/setup.sh installs it from the npm registry)"
+    exit 77
+  fi
+  "$sarif" validate "$dir"/sarif/*.sarif >"$dir/validate.txt" 2>&1
+  # Every error and warning but one: SARIF2005 asks for the tool's web page
+  # (informationUri), which the checker does not have.
+  if grep -E ': (error|warning) [A-Z]+[0-9]+' "$dir/validate.txt" | grep -v ': warning SARIF2005: ' | head -20 | grep .; then
+    echo "sarif: the validator finds faults"; failed=1
+  fi
+  grep -q 'Analysis completed successfully' "$dir/validate.txt" || { cat "$dir/validate.txt"; failed=1; }
+  [ $failed -eq 0 ] && echo "sarif: $(ls "$dir"/sarif/*.sarif | wc -l) files valid"
+  exit $failed
+fi
+[ $failed -eq 0 ] && echo "native checker: $n cases as expected, $fixed of them fixed by --fix and better"
 exit $failed
