@@ -6,7 +6,14 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <shellapi.h>
+
+// msvcrt's own split of the wide command line (the C runtime's rules, as
+// main's arguments have), without another system DLL.
+struct WideStartInfo {
+    int newMode;
+};
+extern "C" int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int glob,
+                                      WideStartInfo* info);
 
 std::wstring WidePath(const std::string& utf8)
 {
@@ -32,11 +39,13 @@ std::vector<std::string> Utf8Arguments()
 {
     std::vector<std::string> args;
     int count = 0;
-    if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    wchar_t** argv = nullptr;
+    wchar_t** env = nullptr;
+    WideStartInfo info = {0};
+    __wgetmainargs(&count, &argv, &env, 0, &info);
+    if (argv)
         for (int i = 0; i < count; ++i)
             args.push_back(Utf8Path(argv[i]));
-        LocalFree(argv);
-    }
     return args;
 }
 
