@@ -36,7 +36,7 @@ case "$counts" in
 esac
 for dll in $(imports "$work/game/tarquell-check.exe"); do
     case "$dll" in
-    KERNEL32.dll | msvcrt.dll | USER32.dll | ADVAPI32.dll | SHELL32.dll) ;;
+    KERNEL32.dll | msvcrt.dll | USER32.dll | ADVAPI32.dll) ;;
     *) fail "checker imports $dll" ;;
     esac
 done
