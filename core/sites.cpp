@@ -71,7 +71,7 @@ const char* ModuleName(HMODULE h)
         if (slash) {
             const int folder = static_cast<int>(slash - cGame) + 1;  // with its backslash
             if (static_cast<int>(len) > folder &&
-                CompareStringOrdinal(cModule, folder, cGame, folder, TRUE) == CSTR_EQUAL)
+                CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, cModule, folder, cGame, folder) == CSTR_EQUAL)
                 shown = cModule + folder;
         }
     }
