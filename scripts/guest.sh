@@ -116,6 +116,23 @@ boot() {
     return "$status"
 }
 
+# first_boot WORK: boots the guest being made in WORK once, to make Wine's
+# prefix there (in the image, or on the prefix disk).
+first_boot() {
+    local work="$1" ctl status
+    say "first boot: making Wine's prefix"
+    ctl="$(mktemp -d)"
+    echo "$work" >"$ctl/src"
+    cat >"$ctl/cmd" <<'EOT'
+export WINEPREFIX=/root/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+wineboot -i && wineserver -w && test -f "$WINEPREFIX/system.reg" && echo "prefix ready"
+EOT
+    boot "$work" "$ctl" off
+    status=$?
+    rm -rf "$ctl"
+    [ "$status" -eq 0 ] || die "the first boot of the guest failed (status $status)"
+}
+
 build_image() {
     local work="$image.new" rootfs chroot_mounts=() m status
     rootfs="$work/root"
@@ -172,18 +189,7 @@ EOT
     [ -z "$SUDO" ] || $SUDO chown -R "$(id -u):$(id -g)" "$work"
 
     # First boot: Wine's prefix made once, kept in the image.
-    say "first boot: making Wine's prefix in the image"
-    local ctl
-    ctl="$(mktemp -d)"
-    echo "$work" >"$ctl/src"
-    cat >"$ctl/cmd" <<'EOT'
-export WINEPREFIX=/root/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-wineboot -i && wineserver -w && test -f "$WINEPREFIX/system.reg" && echo "prefix ready"
-EOT
-    boot "$work" "$ctl" off
-    status=$?
-    rm -rf "$ctl"
-    [ "$status" -eq 0 ] || die "the first boot of the guest failed (status $status)"
+    first_boot "$work"
     mv "$work" "$image"
     say "guest image ready after $((SECONDS - started)) s"
 }
@@ -201,7 +207,7 @@ root_folders="/usr/lib/i386-linux-gnu /usr/lib/wine /usr/share/wine /usr/lib/loc
 root_modules="virtio_pci virtio_blk 9pnet_virtio 9p overlay ext4"
 
 build_root() {
-    local work="$guest.new" started=$SECONDS kernel pkg kv initrd m folder size ctl status
+    local work="$guest.new" started=$SECONDS kernel pkg kv initrd m folder size
     for m in qemu-system-x86_64 mkfs.ext4 depmod busybox cpio wine; do
         command -v "$m" >/dev/null ||
             die "$m is missing: qemu-system-x86, e2fsprogs, kmod, busybox-static, cpio and Wine are needed (bash scripts/setup.sh installs them)"
@@ -263,17 +269,7 @@ build_root() {
     say "disks ready after $((SECONDS - started)) s"
 
     # First boot: Wine's prefix made once, on its disk.
-    say "first boot: making Wine's prefix"
-    ctl="$(mktemp -d)"
-    echo "$work" >"$ctl/src"
-    cat >"$ctl/cmd" <<'EOT'
-export WINEPREFIX=/root/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-wineboot -i && wineserver -w && test -f "$WINEPREFIX/system.reg" && echo "prefix ready"
-EOT
-    boot "$work" "$ctl" off
-    status=$?
-    rm -rf "$ctl"
-    [ "$status" -eq 0 ] || die "the first boot of the guest failed (status $status)"
+    first_boot "$work"
     mv "$work" "$guest"
     say "guest ready after $((SECONDS - started)) s"
 }
@@ -283,7 +279,7 @@ EOT
 # sizes, times), so an upgrade of Wine or of its libraries makes a new one.
 root_folder() {
     local key
-    key="$( (declare -f build_root; echo "$root_folders $root_modules"
+    key="$( (declare -f build_root first_boot; echo "$root_folders $root_modules"
         cat "$root/scripts/guest-init.sh" "$root/scripts/guest-initramfs.sh"
         find $root_folders -printf '%p %s %T@ %m %l\n' 2>/dev/null) |
         sha256sum | cut -c1-12)"
@@ -292,7 +288,7 @@ root_folder() {
 
 image_folder() {
     local key
-    key="$( (declare -f build_image; echo "$packages"; cat "$root/scripts/guest-init.sh") |
+    key="$( (declare -f build_image first_boot; echo "$packages"; cat "$root/scripts/guest-init.sh") |
         sha256sum | cut -c1-12)"
     echo "$cache/guest-$key"
 }
