@@ -1,0 +1,171 @@
+#include "tools/check/search.h"
+
+#include <algorithm>
+
+#include "tools/check/fields.h"
+#include "tools/check/textplace.h"
+
+namespace {
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool LineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// Where line n (from 1) starts and ends (before its break) in text.
+size_t LineStart(const TextFile& tf, int n) { return tf.lineStarts[n - 1]; }
+size_t LineStop(const TextFile& tf, int n)
+{
+    size_t e = LineStart(tf, n);
+    while (e < tf.text.size() && !LineBreak(tf.text[e]))
+        ++e;
+    return e;
+}
+
+// Every line of piece has the shape.
+bool Shaped(const std::string& piece, const LineShape& shape)
+{
+    size_t b = 0;
+    for (;;) {
+        size_t e = b;
+        while (e < piece.size() && !LineBreak(piece[e]))
+            ++e;
+        if (!shape(piece.substr(b, e - b)))
+            return false;
+        if (e >= piece.size())
+            return true;
+        b = e + 1;
+    }
+}
+
+struct Word {
+    size_t b, e;
+};
+
+std::vector<Word> WordsOf(const std::string& t, size_t b, size_t e)
+{
+    std::vector<Word> words;
+    while (b < e) {
+        while (b < e && IsSpace(t[b]))
+            ++b;
+        size_t w = b;
+        while (w < e && !IsSpace(t[w]))
+            ++w;
+        if (w > b)
+            words.push_back({b, w});
+        b = w;
+    }
+    return words;
+}
+
+// The edits tried at the words of line n and at its end.
+void EditsOfLine(const TextFile& tf, int n, std::vector<Repair>& out)
+{
+    const std::string& t = tf.text;
+    const size_t ls = LineStart(tf, n), le = LineStop(tf, n);
+    const std::vector<Word> words = WordsOf(t, ls, le);
+    auto add = [&](RepairKind k, size_t at, size_t word, size_t from, size_t to, const std::string& text) {
+        Repair r;
+        r.kind = k;
+        r.at = at;
+        r.word = word;
+        r.from = from;
+        r.to = to;
+        r.text = text;
+        out.push_back(r);
+    };
+    for (size_t i = 0; i < words.size(); ++i) {
+        const size_t b = words[i].b, e = words[i].e;
+        const bool first = i == 0;
+        const size_t pe = first ? ls : words[i - 1].e;
+        for (size_t k = b + 1; k + 1 < e; ++k)
+            if (t[k] == ',' && Digit(t[k - 1]) && Digit(t[k + 1])) {
+                add(kPointForComma, b, b, k, k + 1, ".");
+                break;
+            }
+        const size_t fe = std::min(FloatEnd(t, b), e), ie = std::min(IntEnd(t, b), e);
+        if (fe > b && fe < e)
+            add(kSuffixDropped, b, b, fe, e, "");
+        if (ie > b && ie < e && ie != fe)
+            add(kSuffixDropped, b, b, ie, e, "");
+        if (t[b] == '#' || t[b] == ';' || t.compare(b, 2, "//") == 0) {
+            if (first)  // the remark alone on its line: the line goes
+                add(kRemarkRemoved, b, b, ls, le < t.size() ? le + 1 : le, "");
+            else
+                add(kRemarkRemoved, b, b, pe, le, "");
+        }
+        if (!first) {
+            add(kWordsJoined, b, b, pe, b, "_");
+            add(kLineSplit, b, b, pe, b, "\n");
+            add(kWordRemoved, b, b, pe, e, "");
+        } else {
+            add(kWordRemoved, b, b, b, i + 1 < words.size() ? words[i + 1].b : e, "");
+        }
+        add(kFieldAdded, b, b, b, b, "0 ");
+    }
+    if (!words.empty()) {
+        const size_t e = words.back().e, last = words.back().b;
+        add(kFieldAdded, e, last, e, e, " 0");
+        if (static_cast<size_t>(n) < tf.lineStarts.size())
+            add(kLinesJoined, e, last, e, LineStart(tf, n + 1), " ");
+    }
+}
+
+}  // namespace
+
+int FirstBadLine(const TextFile& tf, int first, int last, const LineShape& shape)
+{
+    const int lines = static_cast<int>(tf.lineStarts.size());
+    for (int n = std::max(first, 1); n <= last && n <= lines; ++n) {
+        const size_t b = LineStart(tf, n);
+        if (!shape(tf.text.substr(b, LineStop(tf, n) - b)))
+            return n;
+    }
+    return 0;
+}
+
+std::string Repaired(const std::string& text, const Repair& r)
+{
+    return text.substr(0, r.from) + r.text + text.substr(r.to);
+}
+
+std::vector<Repair> Repairs(const TextFile& tf, int bad, int after, const LineShape& shape)
+{
+    std::vector<Repair> tried, good;
+    const int lines = static_cast<int>(tf.lineStarts.size());
+    if (bad < 1 || bad > lines)
+        return good;
+    EditsOfLine(tf, bad, tried);
+    if (bad < lines)
+        EditsOfLine(tf, bad + 1, tried);
+    // The earlier line first; on one line the kind that keeps most of what
+    // is written (a name's blank joined before its word is removed), then
+    // the earlier place.
+    std::stable_sort(tried.begin(), tried.end(), [&tf](const Repair& a, const Repair& b) {
+        const int la = LineOf(tf, a.at), lb = LineOf(tf, b.at);
+        if (la != lb)
+            return la < lb;
+        return a.kind != b.kind ? a.kind < b.kind : a.at < b.at;
+    });
+    const size_t from = LineStart(tf, bad);
+    const size_t to = LineStop(tf, std::min(bad + std::max(after, 2), lines));
+    for (const Repair& r : tried) {
+        if (r.to > to)
+            continue;
+        const std::string piece = tf.text.substr(from, r.from - from) + r.text + tf.text.substr(r.to, to - r.to);
+        if (Shaped(piece, shape))
+            good.push_back(r);
+    }
+    return good;
+}
+
+std::vector<Repair> Alternatives(const std::vector<Repair>& repairs)
+{
+    std::vector<Repair> same;
+    if (repairs.empty())
+        return same;
+    for (const Repair& r : repairs)
+        if (r.kind == repairs[0].kind && (same.empty() || same.back().at != r.at))
+            same.push_back(r);
+    if (same.size() < 2)
+        same.clear();
+    return same;
+}
