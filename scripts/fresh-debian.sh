@@ -41,6 +41,20 @@ $SUDO debootstrap --variant=minbase bookworm "$fresh" "$mirror" >/dev/null
 $SUDO cp /etc/resolv.conf "$fresh/etc/" 2>/dev/null || true
 $SUDO cp /etc/hosts "$fresh/etc/" 2>/dev/null || true
 $SUDO cp -r /etc/apt/apt.conf.d/. "$fresh/etc/apt/apt.conf.d/"
+# The npm registry as this machine reaches it: its own certificate
+# authorities (the ca-certificates package adds them to the bundle it makes)
+# and npm's settings.
+if [ -d /usr/local/share/ca-certificates ]; then
+    $SUDO mkdir -p "$fresh/usr/local/share/ca-certificates"
+    $SUDO cp -r /usr/local/share/ca-certificates/. "$fresh/usr/local/share/ca-certificates/"
+fi
+if [ -f /etc/ssl/certs/ca-certificates.crt ]; then
+    $SUDO mkdir -p "$fresh/etc/ssl/certs"
+    $SUDO cp /etc/ssl/certs/ca-certificates.crt "$fresh/etc/ssl/certs/"
+fi
+for f in /etc/npmrc /usr/etc/npmrc; do
+    if [ -f "$f" ]; then $SUDO mkdir -p "$fresh${f%/*}" && $SUDO cp "$f" "$fresh$f"; fi
+done
 printf 'deb %s bookworm main\ndeb %s bookworm-updates main\ndeb %s/debian-security bookworm-security main\n' \
     "$mirror" "$mirror" "${mirror%/debian}" | $SUDO tee "$fresh/etc/apt/sources.list" >/dev/null
 for m in proc sys dev dev/pts; do
@@ -54,7 +68,8 @@ echo "fresh-debian: root ready after $((SECONDS - start)) s; in it: apt-get inst
 
 set +e
 $SUDO chroot "$fresh" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    TERM=dumb LANG=C.UTF-8 ${TQ_GUEST:+TQ_GUEST=$TQ_GUEST} /bin/bash -c "
+    TERM=dumb LANG=C.UTF-8 ${TQ_GUEST:+TQ_GUEST=$TQ_GUEST} \
+    ${NODE_EXTRA_CA_CERTS:+NODE_EXTRA_CA_CERTS=$NODE_EXTRA_CA_CERTS} /bin/bash -c "
     set -e
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq && apt-get install -y -qq --no-install-recommends make >/dev/null

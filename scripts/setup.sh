@@ -60,7 +60,7 @@ if use_guest; then
     guest=1
     guest_notice
 fi
-install g++-mingw-w64-i686 nasm cmake make g++ googletest zip unzip
+install g++-mingw-w64-i686 nasm cmake make g++ googletest zip unzip patch
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386
     updated=0
