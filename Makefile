@@ -1,7 +1,8 @@
 # The two commands of the README, and the tasks around them.
-#   make run    set up if needed, build, load the plug-in into the simulated
-#               host with the files of examples/ and print what happened in a
-#               dozen lines (make run DETAIL=1: the whole report after them)
+#   make run    set up if needed, build the plug-in and the simulated host,
+#               load the plug-in into the simulated host with the files of
+#               examples/ and print what happened in a dozen lines
+#               (make run DETAIL=1: the whole report after them)
 #   make test   set up if needed, build, run every test under Wine (ctest),
 #               and build and run natively the checker and the tests that need
 #               no Windows (settings lookup, the guide's messages)
@@ -32,7 +33,9 @@ configure: setup $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build --preset mingw
 
-run: build
+# Only what the run loads: the plug-in and the simulated host.
+run: configure
+	cmake --build --preset mingw --target tarquell simhost
 	@TQ_DETAIL=$(DETAIL) bash scripts/with-wine.sh bash scripts/run-example.sh
 
 test: build native
@@ -41,6 +44,7 @@ test: build native
 
 # The checker and the tests that need no Windows, built for this machine.
 native: setup
+	@bash scripts/setup.sh tests
 	cmake --preset native >/dev/null
 	cmake --build --preset native
 

@@ -7,6 +7,8 @@
 #                         recipe; print its folder
 #   guest.sh status       "ready" when the cache holds the guest of this
 #                         recipe, else "missing" (nothing is made)
+#   guest.sh ahead        unless the cache holds it, start making the guest
+#                         in the background and return
 #   guest.sh run CMD...   run CMD in the guest, in the current folder (which
 #                         must lie inside the checkout), with its output
 #                         shown as it comes; exit with CMD's status
@@ -297,7 +299,7 @@ ensure_image() {
     image="$(image_folder)"
     mkdir -p "$cache"
     exec 9>"$cache/lock"
-    flock 9
+    flock -n 9 || { say "waiting for the guest being made in the background (log: $cache/ahead.log)"; flock 9; }
     [ -f "$image/root.img" ] || build_image
     touch "$image"
     # Images of other recipes that no checkout has used for a week.
@@ -318,7 +320,7 @@ ensure_guest() {
     guest="$(root_folder)"
     mkdir -p "$cache"
     exec 8>"$cache/root.lock"
-    flock 8
+    flock -n 8 || { say "waiting for the guest being made in the background (log: $cache/ahead.log)"; flock 8; }
     [ -f "$guest/prefix.img" ] || build_root
     touch "$guest"
     find "$cache" -mindepth 1 -maxdepth 1 -name 'root-*' ! -path "$guest" -mtime +7 \
@@ -334,6 +336,20 @@ status)
 image)
     ensure_guest
     echo "$guest"
+    ;;
+ahead)
+    # Unless the cache holds the guest of this recipe, it is made by a
+    # process of its own, which outlives the caller; a command that needs the
+    # guest meanwhile waits for it (ensure_guest's lock), and makes it itself
+    # should that process have failed.
+    [ "$(bash "$root/scripts/guest.sh" status)" = ready ] && exit 0
+    mkdir -p "$cache"
+    # Being made already (its lock is held): nothing more to start.
+    if [ "${TQ_GUEST_ROOT:-machine}" = image ]; then exec 7>"$cache/lock"; else exec 7>"$cache/root.lock"; fi
+    flock -n 7 || exit 0
+    exec 7>&-
+    say "making the guest in the background while the build runs (log: $cache/ahead.log)"
+    setsid nohup bash "$root/scripts/guest.sh" image </dev/null >"$cache/ahead.log" 2>&1 &
     ;;
 run)
     shift
@@ -364,6 +380,6 @@ run)
     exit $?
     ;;
 *)
-    die "usage: guest.sh status | guest.sh image | guest.sh run COMMAND..."
+    die "usage: guest.sh status | guest.sh image | guest.sh ahead | guest.sh run COMMAND..."
     ;;
 esac

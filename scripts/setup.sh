@@ -7,7 +7,9 @@
 #                   run 32-bit programs, what makes the test guest
 #                   (qemu-system-x86, kmod, busybox-static, cpio, e2fsprogs;
 #                   debootstrap for the guest image that TQ_GUEST_ROOT=image
-#                   asks for)
+#                   asks for); there it then starts making the guest in
+#                   the background (guest.sh ahead), while the build runs
+#   setup.sh tests  the SARIF validator that the checker's tests run
 #   setup.sh fuzz   clang with its sanitizer and libFuzzer runtimes
 # Says in one line when Wine has to run in the test guest.
 set -euo pipefail
@@ -44,6 +46,26 @@ fuzzer_links() {
     rm -rf "$dir"
     return $rc
 }
+
+if [ "${1:-}" = tests ]; then
+    # The SARIF validator that the checker's tests run (tools/check/tests): the
+    # format maintainers' multitool from the npm registry, at a pinned version,
+    # kept in the cache beside the test guest (make clean keeps it). Its
+    # install script only sets the run bit of the program, which is done here.
+    sarif_version=5.7.0
+    sarif_dir="${TQ_SARIF_CACHE:-$HOME/.cache/tarquell/sarif-multitool-$sarif_version}"
+    sarif_tool="$sarif_dir/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
+    if [ ! -x "$sarif_tool" ] && [ "$(uname -m)" = x86_64 ]; then
+        if { command -v npm >/dev/null || install nodejs npm; } && mkdir -p "$sarif_dir" &&
+            (cd "$sarif_dir" && npm install --prefix . --no-audit --no-fund --ignore-scripts \
+                "@microsoft/sarif-multitool@$sarif_version" >/dev/null 2>&1) && [ -f "$sarif_tool" ]; then
+            chmod u+x "$sarif_tool"
+        else
+            echo "setup: the SARIF validator could not be installed from the npm registry; its test will be skipped" >&2
+        fi
+    fi
+    exit 0
+fi
 
 if [ "${1:-}" = fuzz ]; then
     install clang cmake make
@@ -87,19 +109,8 @@ elif [ "$wine_installed" -eq 0 ]; then
     exit 1
 fi
 
-# The SARIF validator that the checker's tests run (tools/check/tests): the
-# format maintainers' multitool from the npm registry, at a pinned version,
-# kept in the cache beside the test guest (make clean keeps it). Its
-# install script only sets the run bit of the program, which is done here.
-sarif_version=5.7.0
-sarif_dir="${TQ_SARIF_CACHE:-$HOME/.cache/tarquell/sarif-multitool-$sarif_version}"
-sarif_tool="$sarif_dir/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
-if [ ! -x "$sarif_tool" ] && [ "$(uname -m)" = x86_64 ]; then
-    if { command -v npm >/dev/null || install nodejs npm; } && mkdir -p "$sarif_dir" &&
-        (cd "$sarif_dir" && npm install --prefix . --no-audit --no-fund --ignore-scripts \
-            "@microsoft/sarif-multitool@$sarif_version" >/dev/null 2>&1) && [ -f "$sarif_tool" ]; then
-        chmod u+x "$sarif_tool"
-    else
-        echo "setup: the SARIF validator could not be installed from the npm registry; its test will be skipped" >&2
-    fi
+# The guest is made in the background while the build runs; the first
+# command that runs in it waits for it.
+if [ "$guest" -eq 1 ]; then
+    bash "$root/scripts/guest.sh" ahead
 fi
