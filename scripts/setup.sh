@@ -82,7 +82,6 @@ if use_guest; then
     guest=1
     guest_notice
 fi
-install g++-mingw-w64-i686 nasm cmake make g++ googletest zip unzip patch
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386
     updated=0
@@ -109,8 +108,10 @@ elif [ "$wine_installed" -eq 0 ]; then
     exit 1
 fi
 
-# The guest is made in the background while the build runs; the first
-# command that runs in it waits for it.
+# The guest is made in the background while the toolchain is installed and
+# the build runs (none of which changes what it copies); the first command
+# that runs in it waits for it.
 if [ "$guest" -eq 1 ]; then
     bash "$root/scripts/guest.sh" ahead
 fi
+install g++-mingw-w64-i686 nasm cmake make g++ googletest zip unzip patch
