@@ -26,8 +26,8 @@
 #
 # Both are kept in $TQ_GUEST_CACHE (default ~/.cache/tarquell), outside
 # build/, under a name made from their recipe (root-* from build_root, the
-# scripts of the guest and the names, sizes and times of the copied folders;
-# guest-* from build_image, the package list and guest-init.sh): a change to
+# scripts of the guest, Wine's package versions and the names and sizes in
+# the copied folders; guest-* from build_image, the package list and guest-init.sh): a change to
 # any of them makes a new one. Each run boots copy-on-write snapshots of the
 # disks, so runs never change them and may run side by side.
 #
@@ -277,13 +277,17 @@ build_root() {
 }
 
 # root_folder: where the machine-root guest of this recipe is kept. The recipe
-# covers the scripts that make it and what the disk's folders hold (names,
-# sizes, times), so an upgrade of Wine or of its libraries makes a new one.
+# covers the scripts that make it, the versions of Wine's and the i386
+# packages, and what the disk's folders hold (names, sizes, links), so an
+# upgrade of Wine or of its libraries makes a new one. Times are left out:
+# installing the toolchain runs a trigger of Wine's that copies a DLL there
+# again, unchanged.
 root_folder() {
     local key
     key="$( (declare -f build_root first_boot; echo "$root_folders $root_modules"
         cat "$root/scripts/guest-init.sh" "$root/scripts/guest-initramfs.sh"
-        find $root_folders -printf '%p %s %T@ %m %l\n' 2>/dev/null) |
+        dpkg-query -W -f='${Package}:${Architecture} ${Version}\n' 2>/dev/null | grep -E ':i386 |^(lib)?wine'
+        find $root_folders -printf '%p %s %m %l\n' 2>/dev/null) |
         sha256sum | cut -c1-12)"
     echo "$cache/root-$key"
 }
