@@ -772,46 +772,36 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
     };
 
     for (int32_t i = 0; i < r.rows && i < static_cast<int32_t>(l.startAt.size()); ++i) {
-        // The record's words; with exactly seven, word k is field k.
-        std::vector<std::pair<size_t, std::string>> words;
-        for (size_t p = l.startAt[i]; p < l.endAt[i];) {
-            p = NextNonSpace(tf, p);
-            size_t e = p;
-            while (e < l.endAt[i] && NextNonSpace(tf, e) == e)
-                ++e;
-            if (e > p)
-                words.emplace_back(p, tf.text.substr(p, e - p));
-            p = e;
-        }
+        // A record that is not a line of its own is told of where it goes wrong.
+        const std::vector<Span> w = WordsIn(tf.text, l.startAt[i], l.endAt[i]);
+        const size_t after = NextNonSpace(tf, l.endAt[i]);
+        if (w.size() != 7 || !FirstWord(tf, l.startAt[i]) ||
+            (after < tf.text.size() && LineOf(tf, after) == LineOf(tf, l.endAt[i])))
+            continue;
         const uint8_t stored[5] = {r.fire[i], r.project[i], r.physic[i], r.explode[i],
                                    r.crosshair[i]};
-        if (words.size() == 7) {
-            for (int k = 0; k < 5; ++k) {
-                const long long v = strtoll(words[k].second.c_str(), nullptr, 10);
-                if (v >= 0 && v <= 255)
-                    continue;
-                add(i, k + 1, words[k].second,
-                    std::string(kFieldNames[k + 1]) + " " + words[k].second +
-                        " is stored as one byte: " + std::to_string(stored[k]),
-                    words[k].first);
-            }
+        for (int k = 0; k < 5; ++k) {
+            const std::string word = tf.text.substr(w[k].b, w[k].e - w[k].b);
+            const long long v = strtoll(word.c_str(), nullptr, 10);
+            if (v < 0 || v > 255)
+                add(i, k + 1, word,
+                    std::string(kFieldNames[k + 1]) + " " + word + " is stored as one byte: " + std::to_string(stored[k]),
+                    w[k].b);
         }
-        const size_t at4 = words.size() == 7 ? words[3].first : l.startAt[i];
-        const size_t at5 = words.size() == 7 ? words[4].first : l.startAt[i];
         if (stored[3] > 5)
             add(i, 4, std::to_string(stored[3]),
                 "explosion type " + std::to_string(stored[3]) +
                     ": the explosion hook tells apart types 0 to 5 only, and explodes this "
                     "one as type 0" +
                     (s.value[kProxyExplodeType] ? "" : " (with ProxyExplodeType on)"),
-                at4);
+                w[3].b);
         if (stored[4] < 1 || stored[4] > 5)
             add(i, 5, std::to_string(stored[4]),
                 "crosshair type " + std::to_string(stored[4]) +
                     ": the crosshair hooks tell apart types 1 to 5 only; this one takes none "
                     "of their own ways (not even type 1's normal crosshair)" +
                     (s.value[kProxyCrosshair] ? "" : " (with ProxyCrosshair on)"),
-                at5);
+                w[4].b);
     }
 
     for (const auto& entry : groups) {
