@@ -314,15 +314,8 @@ struct WeaponCheck {
     {
         const size_t lineAt = LineStart(tf, bad), first = NextNonSpace(tf, lineAt);
         bool stopTold = false;
-        auto note = [&](size_t at, const std::string& text) {
-            int line, column;
-            PlaceOf(tf, at, &line, &column);
-            if (line != f.line || column != f.column)
-                f.notes.push_back(NoteAt(tf, kFile, at, text));
-        };
-        if (StartOf(rec) != first) {
-            // The plug-in reads this line out of step: only where it stops tells.
-        } else {
+        auto note = [&](size_t at, const std::string& text) { f.notes.push_back(NoteAt(tf, kFile, at, text)); };
+        if (StartOf(rec) == first) {  // else the plug-in reads this line out of step: only its stop tells
             const std::vector<Span> words = WordsIn(tf.text, first, EndOfLine(tf, lineAt));
             const auto fields = ScanFields(tf, first);
             for (size_t k = 0; k < fields.size(); ++k) {
@@ -345,11 +338,14 @@ struct WeaponCheck {
                 break;
             }
             const size_t next = StartOf(rec + 1);
-            if (next != std::string::npos && !FirstWord(tf, next) && !(error && next == stopAt))
+            int line, column;
+            PlaceOf(tf, next, &line, &column);
+            if (next != std::string::npos && !FirstWord(tf, next) && !(error && next == stopAt) &&
+                (line != f.line || column != f.column))
                 note(next, Record(rec + 1) + " starts here, where record " + std::to_string(rec) +
                                " ends: every later record is shifted");
         }
-        if (error && !stopTold)
+        if (error && !stopTold && f.text != Symptom())
             note(stopAt, "the plug-in then stops here: " + Symptom());
         if (!stopped && n > 0 && laid >= n && LineOf(tf, l.endAt[n - 1]) == bad) {
             const size_t tail = NextNonSpace(tf, l.endAt[n - 1]), end = EndOfLine(tf, lineAt);

@@ -108,6 +108,37 @@ run "$S3" "$W3" 'Pistol 0\nCarbine 0\nShotgun 0\n' 0 \
 run "$S3" "$W3" '0\n7\n0\n' 1 \
   '{d}/weaponsound.txt:2:1: error: entry 1 (weapon type 1): expected a sound type 0 to 6, found "7"'
 
+# Fresh slips in a file of four records, one a row (status|record 1's line|
+# what the check says): one finding each, at the place to edit; what the slip
+# breaks further on is a note of it.
+while IFS='|' read -r status line want; do
+  run '[TARQUELL]\nWeaponID=4\n' "1 0 0 0 1 1.0 Pistol\n$line\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n" - "$status" "$want"
+  [ "$(grep -c ': error: \|: warning: ' "$dir/case$n/out.txt")" -eq 1 ] || { echo "case $n: not one finding"; failed=1; }
+done <<'EOF'
+1|1 0 0 0 2 1.5x Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1), field 6 (aiming zoom): "1.5x" has "x" after the number
+1|1 0 0 0 2 1.5 Shotgun # pump|{d}/weapons.txt:2:23: error: a remark "# pump": weapons.txt takes no remarks
+0|1 0 0 0 2\n1.5 Shotgun|{d}/weapons.txt:2:10: warning: record 1 (weapon type 1) goes on on line 3
+1|1 0 0 0 2 1.5 Shotgun x|{d}/weapons.txt:2:23: note: the plug-in then stops here: record 2 (weapon type 2), field 1 (fire type)
+1|1 0 0 0 2 1.5 0.5 Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1): a field too many stands somewhere in fields 6 to 7 (columns 11 to 15)
+0|1 0 0 2 1.5 Shotgun|{d}/weapons.txt:2:1: warning: record 1 (weapon type 1): a field is missing somewhere in fields 1 to 5 (columns 1 to 9)
+1|1\t0 0\t 0 2 1,5\tShotgun|{d}/weapons.txt:2:12: error: record 1 (weapon type 1), field 6 (aiming zoom): "1,5" has a decimal comma
+1|0x1F 0 0 0 2 1.5 Shotgun|help: write 31 in place of "0x1F" on line 2: the same number in decimal [safe]
+0|1 0 0 0 2 1.5 Shotgun 1 0 0 0 1 1.0 Revolver|{d}/weapons.txt:4:1: note: 1 record after the 4
+EOF
+# A record left out, or pasted twice away from its original: the labels of
+# weaponsound.txt tell where.
+L4='Pistol 0\nShotgun 0\nRifle 0\nCarbine 0\n'
+run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' "$L4" 1 \
+  '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), labelled "Shotgun" in weaponsound.txt, is missing here' \
+  '{d}/weapons.txt:4:1: note: the plug-in then stops here: record 3' 'help: insert the line "1 0 0 0 1 1.0 Shotgun" before line 2'
+run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' "$L4" 0 \
+  '{d}/weapons.txt:4:1: warning: record 3 (weapon type 3) repeats record 1 ("Shotgun"): a record pasted twice?' \
+  '{d}/weapons.txt:5:1: note: 1 record after the 4' 'help: remove line 4: the copy [needs a choice]'
+# Nothing tells which: the range where it can be.
+run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:4:1: error: record 3 (weapon type 3): expected a record, found the end of the file' \
+  '{d}/weapons.txt:1:1: note: nothing tells which record is missing, if one is: weaponsound.txt holds no labels'
+
 # Counts the game cannot hold, and the settings file.
 run '[TARQUELL]\nWeaponID=300\n' "$W3" - 1 \
   '{d}/tarquell.ini:2:10: error: WeaponID = 300 is more than' 'the game sees 44 there' 'the game sees 43' \
