@@ -234,27 +234,8 @@ Layout ReadLayout(const TextFile& tf)
     return l;
 }
 
-// Where the names of weapons.txt and the labels of weaponsound.txt part, for
-// a record left out of weapons.txt (one label more than names) or one too
-// many (one name more): compared from the front and from the back, the first
-// and the last record (or entry) that can be the one. lo == hi: one place.
-void PlaceOf(const std::vector<std::string>& names, const std::vector<EntryLabel>& labels,
-             int32_t* lo, int32_t* hi)
-{
-    const size_t w = names.size(), n = labels.size(), both = std::min(w, n);
-    auto same = [&](size_t i, size_t j) { return !labels[j].text.empty() && SameName(names[i], labels[j].text); };
-    size_t front = 0, back = 0;
-    while (front < both && same(front, front))
-        ++front;
-    while (back < both && same(w - 1 - back, n - 1 - back))
-        ++back;
-    const int32_t a = static_cast<int32_t>(std::max(w, n) - 1 - back), b = static_cast<int32_t>(front);
-    *lo = std::max<int32_t>(0, std::min(a, b));
-    *hi = std::min<int32_t>(static_cast<int32_t>(std::max(w, n)) - 1, std::max(a, b));
-}
-
-// One check of weapons.txt: the file, what the plug-in reads of it, and the
-// findings made.
+// One check of weapons.txt: the file, what the plug-in reads of it (read
+// whole, and a record at a time), and the findings made.
 struct WeaponCheck {
     const TextFile& tf;
     const Settings& s;
@@ -262,12 +243,12 @@ struct WeaponCheck {
     const WeaponListResult& r;
     const std::string& soundFolder;
     Findings& out;
-    int32_t n = 0, laid = 0;
-    bool stopped = false;
-    size_t stopAt = 0;
-    int stopLine = 0;
-    int inStep = 0;       // the last line up to the stop on whose first word a record starts
-    std::string message;  // the plug-in's, when it stops
+    const int32_t n, laid;
+    const bool stopped;
+    const size_t stopAt;
+    const int stopLine;
+    int inStep = 0;  // the last line up to the stop on whose first word a record starts
+    const std::string message;  // the plug-in's, when it stops
 
     WeaponCheck(const TextFile& tf, const Settings& s, const Layout& l, const WeaponListResult& r,
                 const std::string& soundFolder, int32_t n, Findings& out)
@@ -306,16 +287,16 @@ struct WeaponCheck {
         return stopped && i == r.record ? NextNonSpace(tf, i ? l.endAt[i - 1] : 0) : std::string::npos;
     }
 
-    // What the plug-in reads from line bad on, where record rec stands, as
-    // notes with their places: the first field that it takes from another
-    // word than the line gives it, the record after when that one starts
-    // off its line, where it stops (error) or what it leaves unread.
+    // What the plug-in reads of line bad, where record rec stands, as notes
+    // with their places: the first field that it takes otherwise than the
+    // line's words give it, the next record when that one starts off its
+    // line, where it stops (error), the rest of the line that it leaves.
     void Notes(Finding& f, int32_t rec, int bad, bool error) const
     {
         const size_t lineAt = LineStart(tf, bad), first = NextNonSpace(tf, lineAt);
-        bool stopTold = false;
         auto note = [&](size_t at, const std::string& text) { f.notes.push_back(NoteAt(tf, kFile, at, text)); };
-        if (StartOf(rec) == first) {  // else the plug-in reads this line out of step: only its stop tells
+        bool stopTold = false;
+        if (StartOf(rec) == first) {  // else it reads the line out of step: only its stop tells
             const std::vector<Span> words = WordsIn(tf.text, first, EndOfLine(tf, lineAt));
             const auto fields = ScanFields(tf, first);
             for (size_t k = 0; k < fields.size(); ++k) {
@@ -323,22 +304,21 @@ struct WeaponCheck {
                 if (k < words.size() && b == words[k].b && e == words[k].e)
                     continue;
                 const std::string took = "the plug-in takes " + tf.text.substr(b, e - b);
-                if (k < words.size() && b == words[k].b) {
-                    const std::string rest = "\"" + Printable(WordAt(tf, e)) + "\"";
-                    stopTold = error && e == stopAt;
-                    note(e, stopTold ? took + " and stops at " + rest + ": " + Record(rec) + ", " +
-                                           Field(k + 2) + " expected"
-                                     : took + " and reads " + rest + " as " + Field(k + 2));
-                } else {
-                    const int line = LineOf(tf, b);
+                const std::string rest = "\"" + Printable(WordAt(tf, e)) + "\"";
+                const int line = LineOf(tf, b);
+                stopTold = error && e == stopAt && k < words.size() && b == words[k].b;
+                if (stopTold)
+                    note(e, took + " and stops at " + rest + ": " + Record(rec) + ", " + Field(k + 2) + " expected");
+                else if (k < words.size() && b == words[k].b)
+                    note(e, took + " and reads " + rest + " as " + Field(k + 2));
+                else
                     note(b, "the plug-in takes " + FoundAt(tf, b) +
                                 (line != bad ? " from line " + std::to_string(line) : "") + " as its " +
                                 kFieldNames[k + 1]);
-                }
                 break;
             }
             const size_t next = StartOf(rec + 1);
-            int line, column;
+            int line = 0, column = 0;
             PlaceOf(tf, next, &line, &column);
             if (next != std::string::npos && !FirstWord(tf, next) && !(error && next == stopAt) &&
                 (line != f.line || column != f.column))
@@ -347,13 +327,11 @@ struct WeaponCheck {
         }
         if (error && !stopTold && f.text != Symptom())
             note(stopAt, "the plug-in then stops here: " + Symptom());
-        if (!stopped && n > 0 && laid >= n && LineOf(tf, l.endAt[n - 1]) == bad) {
-            const size_t tail = NextNonSpace(tf, l.endAt[n - 1]), end = EndOfLine(tf, lineAt);
-            if (tail < end)
-                note(tail, "the plug-in ignores the rest of the line, \"" +
-                               Printable(tf.text.substr(tail, std::min<size_t>(end - tail, 40))) +
-                               "\": it reads no further than record " + std::to_string(n - 1));
-        }
+        const size_t end = EndOfLine(tf, lineAt), tail = laid >= n ? NextNonSpace(tf, l.endAt[n - 1]) : end;
+        if (!stopped && LineOf(tf, l.endAt[n - 1]) == bad && tail < end)
+            note(tail, "the plug-in ignores the rest of the line, \"" +
+                           Printable(tf.text.substr(tail, std::min<size_t>(end - tail, 40))) +
+                           "\": it reads no further than record " + std::to_string(n - 1));
     }
 
     // The repair, as a fix of the words that it changes.
@@ -368,8 +346,8 @@ struct WeaponCheck {
         return EditFix(tf, kFile, b, e, t.substr(b, x.from - b) + x.text + t.substr(x.to, e - x.to), a, why);
     }
 
-    // The finding for the best of the repairs of line bad, where record rec
-    // stands; key names its kind and field, for folding alike ones.
+    // The finding of the best repairs of line bad, where record rec stands,
+    // told in the file's own words; key names its kind and field.
     Finding FromRepairs(const std::vector<Repair>& good, int32_t rec, int bad, bool error,
                         std::string* key) const
     {
@@ -385,40 +363,35 @@ struct WeaponCheck {
         };
         const int k = fieldOf(x);
         const std::string word = WordAt(tf, x.word), quoted = "\"" + Printable(word) + "\"";
-        const std::string in = Record(rec) + ", " + Field(std::min(k, 7)) + ": ";
-        const std::string line = std::to_string(bad);
+        const std::string in = Record(rec) + ", " + Field(std::min(k, 7)) + ": " + quoted;
+        const char* const kOneALine = "one record a line, which the plug-in reads the same";
         const Severity sev = error ? kError : kWarning;
         const std::vector<Repair> alts = Alternatives(good);
-        Finding f;
         *key = std::to_string(x.kind) + "/" + std::to_string(k);
+        Finding f = At(tf, sev, x.at, in, word.size());
         if (!alts.empty()) {
-            int l1, c1, l2, c2;
-            PlaceOf(tf, alts.front().at, &l1, &c1);
-            PlaceOf(tf, alts.back().at, &l2, &c2);
+            int line, c1, c2;
+            PlaceOf(tf, alts.front().at, &line, &c1);
+            PlaceOf(tf, alts.back().at, &line, &c2);
             f = At(tf, sev, alts.front().at,
                    Record(rec) + ": " +
-                       (x.kind == kFieldAdded  ? "a field is missing"
-                        : x.kind == kWordRemoved ? "a field too many stands"
-                                                 : "a slip stands") +
-                       " somewhere in fields " + std::to_string(k) + " to " +
-                       std::to_string(fieldOf(alts.back())) + " (columns " + std::to_string(c1) +
-                       " to " + std::to_string(c2) + "): nothing tells which",
+                       (x.kind == kFieldAdded ? "a field is missing" : x.kind == kWordRemoved ? "a field too many stands" : "a slip stands") +
+                       " somewhere in fields " + std::to_string(k) + " to " + std::to_string(fieldOf(alts.back())) +
+                       " (columns " + std::to_string(c1) + " to " + std::to_string(c2) + "): nothing tells which",
                    alts.back().at - alts.front().at + 1);
             f.helps.push_back("give all seven fields: fire, projectile, physics, explosion and "
                               "crosshair type, aiming zoom, name");
         } else if (x.kind == kPointForComma) {
-            f = At(tf, sev, x.word, in + quoted + " has a decimal comma", word.size());
+            f.text += " has a decimal comma";
             f.fixes.push_back(Widened(x, kSafe, "decimal numbers take a full stop"));
         } else if (x.kind == kSuffixDropped) {
             const std::string num = t.substr(x.word, x.from - x.word), rest = t.substr(x.from, x.to - x.from);
-            f = At(tf, sev, x.word, in + quoted, word.size());
             if (num.back() == '0' && num.size() <= 2 && rest.size() > 1 && (rest[0] == 'x' || rest[0] == 'X') &&
                 rest.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
                 f.text += " is hexadecimal, which the plug-in does not read";
-                const unsigned long long v = strtoull(rest.c_str() + 1, nullptr, 16);
                 f.fixes.push_back(EditFix(tf, kFile, x.word, x.to,
-                                          (num[0] == '-' ? "-" : "") + std::to_string(v), kSafe,
-                                          "the same number in decimal"));
+                                          (num[0] == '-' ? "-" : "") + std::to_string(strtoull(rest.c_str() + 1, nullptr, 16)),
+                                          kSafe, "the same number in decimal"));
             } else if (k <= 5 && (rest[0] == '.' || rest[0] == ',')) {
                 f.text += " is not a whole number";
                 f.fixes.push_back(Widened(x, kNeedsChoice, "whole numbers take no fraction"));
@@ -441,57 +414,51 @@ struct WeaponCheck {
                    both.size());
             f.fixes.push_back(Widened(x, kNeedsChoice, "a name takes no blanks"));
         } else if (x.kind == kLineSplit) {
-            f = At(tf, sev, x.at,
-                   "line " + line + " holds more than one record: " + Record(rec + 1) + " starts at " +
-                       FoundAt(tf, x.at));
-            Fix fix = EditFix(tf, kFile, x.from, lineEnd, "", kSafe, "one record a line, which the plug-in reads the same");
+            // The rest of the line moved onto a line of its own after it.
+            f.text = "line " + std::to_string(bad) + " holds more than one record: " + Record(rec + 1) +
+                     " starts at " + FoundAt(tf, x.at);
             const bool last = static_cast<size_t>(bad) >= tf.lineStarts.size();
             const size_t into = last ? t.size() : LineStart(tf, bad + 1);
-            fix.edits.push_back(EditText(tf, kFile, into, into,
-                                         (last ? "\n" : "") + t.substr(x.at, lineEnd - x.at) + (last ? "" : "\n")));
-            f.fixes.push_back(fix);
+            f.fixes.push_back(EditFix(tf, kFile, x.from, lineEnd, "", kSafe, kOneALine));
+            f.fixes[0].edits.push_back(EditText(tf, kFile, into, into,
+                                                (last ? "\n" : "") + t.substr(x.at, lineEnd - x.at) + (last ? "" : "\n")));
         } else if (x.kind == kWordRemoved) {
-            f = At(tf, sev, x.word, Record(rec) + ": " + quoted + " is a field too many", word.size());
+            f.text = Record(rec) + ": " + quoted + " is a field too many";
             f.fixes.push_back(EditFix(tf, kFile, x.from, x.to, "", kNeedsChoice, "a record has seven fields"));
         } else if (x.kind == kFieldAdded && k == 7 && x.at == words.back().e) {
             f = At(tf, sev, x.at, Record(rec) + " has no name", 1);
-            f.helps.push_back("write the name at the end of line " + line + ", after " +
+            f.helps.push_back("write the name at the end of line " + std::to_string(bad) + ", after " +
                               Printable(WordAt(tf, words.back().b)) + ": one word without blanks");
         } else if (x.kind == kFieldAdded) {
-            f = At(tf, sev, x.at, in + "missing");
+            f = At(tf, sev, x.at, Record(rec) + ", " + Field(k) + " missing");
             f.fixes.push_back(EditFix(tf, kFile, x.from, x.to, x.text, kNeedsChoice,
                                       "the missing field, with a value of your choice"));
-        } else {  // kLinesJoined
+        } else {  // kLinesJoined: the next line moved onto the end of this one
             const size_t next = LineStart(tf, bad + 1), b = NextNonSpace(tf, next);
-            const size_t e = EndOfLine(tf, next), after = static_cast<size_t>(bad + 1) < tf.lineStarts.size()
-                                                           ? LineStart(tf, bad + 2) : t.size();
+            const size_t after = static_cast<size_t>(bad + 1) < tf.lineStarts.size() ? LineStart(tf, bad + 2) : t.size();
             f = At(tf, sev, x.at, Record(rec) + " goes on on line " + std::to_string(bad + 1), 1);
-            Fix fix = EditFix(tf, kFile, x.at, x.at, " " + t.substr(b, e - b), kSafe,
-                              "one record a line, which the plug-in reads the same");
-            fix.edits.push_back(EditText(tf, kFile, next, after, ""));
-            f.fixes.push_back(fix);
+            f.fixes.push_back(EditFix(tf, kFile, x.at, x.at, " " + t.substr(b, EndOfLine(tf, next) - b), kSafe, kOneALine));
+            f.fixes[0].edits.push_back(EditText(tf, kFile, next, after, ""));
         }
-        // Where the plug-in reads the same, nothing follows from the layout.
-        if (x.kind != kLineSplit && x.kind != kLinesJoined)
+        if (x.kind != kLineSplit && x.kind != kLinesJoined)  // else the plug-in reads the same
             Notes(f, rec, bad, error);
-        const bool format = x.kind <= kRemarkRemoved && alts.empty();
-        if (!error && !format)
+        if (!error && (x.kind > kRemarkRemoved || !alts.empty()))
             f.rule = kRuleWeaponsLayout;
         return f;
     }
 
-    // Line bad, which no single edit gives the shape, in a file that loads
-    // (or stops further on): a warning at the first record from there on that
-    // does not start a line of its own.
+    // Line bad, which no one edit gives the shape, in a file that loads (or
+    // stops further on): a warning at the first record from there on that
+    // does not start a line of its own, else at the line.
     Finding Unrepaired(int32_t rec, int bad) const
     {
         const size_t lineAt = LineStart(tf, bad);
-        const int32_t j = static_cast<int32_t>(
-            std::lower_bound(l.startAt.begin(), l.startAt.end(), lineAt) - l.startAt.begin());
         Finding f = At(tf, kWarning, NextNonSpace(tf, lineAt),
                        "line " + std::to_string(bad) + " does not hold one record of seven fields");
-        for (int32_t i = j; i < laid && i <= j + 1; ++i)
-            if (i > 0 && !FirstWord(tf, l.startAt[i])) {
+        const int32_t j = static_cast<int32_t>(
+            std::lower_bound(l.startAt.begin(), l.startAt.end(), lineAt) - l.startAt.begin());
+        for (int32_t i = std::max(j, 1); i < laid && i <= j + 1; ++i)
+            if (!FirstWord(tf, l.startAt[i])) {
                 f = At(tf, kWarning, l.startAt[i],
                        "line " + std::to_string(LineOf(tf, l.startAt[i])) + " holds more than one record: " +
                            (i < n ? Record(i) : "the text after record " + std::to_string(n - 1)) +
@@ -506,56 +473,51 @@ struct WeaponCheck {
         return f;
     }
 
-    // The labels of weaponsound.txt, when it is there and holds one entry
-    // for each record that N asks for; empty when none of them is labelled.
-    std::vector<EntryLabel> Labels() const
+    // For a file of one record too few or too many: where its names and the
+    // labels of weaponsound.txt (one entry for each of the N records) part,
+    // compared from the front and from the back. False when nothing tells
+    // one place, with a note that says so and gives the lines where it can be.
+    bool Located(Finding& f, int32_t* at, std::string* label) const
     {
         const TextFile sound = LoadText(soundFolder, "weaponsound.txt");
         std::vector<EntryLabel> labels = sound.found() ? EntryLabels(sound) : std::vector<EntryLabel>();
-        for (const EntryLabel& e : labels)
-            if (!e.text.empty())
-                return static_cast<int32_t>(labels.size()) == n ? labels : std::vector<EntryLabel>();
-        return std::vector<EntryLabel>();
-    }
-
-    // Where the records and the labels of weaponsound.txt part, for a file
-    // of one record too few or too many: false when nothing tells one place,
-    // with a note that says so and gives the lines where it can be.
-    bool Located(Finding& f, int32_t* at, std::string* label = nullptr) const
-    {
-        std::vector<std::string> names;
-        for (int32_t i = 0; i < laid; ++i)
-            names.push_back(NameOf(i));
-        const std::vector<EntryLabel> labels = Labels();
-        int32_t lo = 0, hi = std::max(laid, n) - 1;
-        if (!labels.empty())
-            PlaceOf(names, labels, &lo, &hi);
-        if (!labels.empty() && lo == hi) {
+        const bool labelled = static_cast<int32_t>(labels.size()) == n &&
+                              std::any_of(labels.begin(), labels.end(), [](const EntryLabel& e) { return !e.text.empty(); });
+        const int32_t most = std::max(laid, n), both = std::min(laid, n);
+        auto same = [&](int32_t i, int32_t j) { return !labels[j].text.empty() && SameName(NameOf(i), labels[j].text); };
+        int32_t front = 0, back = 0;
+        while (labelled && front < both && same(front, front))
+            ++front;
+        while (labelled && back < both && same(laid - 1 - back, n - 1 - back))
+            ++back;
+        const int32_t lo = labelled ? std::max(0, std::min(most - 1 - back, front)) : 0;
+        const int32_t hi = labelled ? std::min(most - 1, std::max(most - 1 - back, front)) : most - 1;
+        if (labelled && lo == hi) {
             *at = lo;
-            if (label)
-                *label = labels[lo].text;
+            *label = labels[lo].text;
             return true;
         }
-        const bool missing = laid < n;
         const size_t from = lo < laid ? l.startAt[lo] : tf.text.size();
-        const int last = LineOf(tf, hi < laid ? l.startAt[hi] : tf.text.size());
         f.notes.push_back(NoteAt(tf, kFile, from,
-                                 std::string("nothing tells which record ") +
-                                     (missing ? "is missing" : "is one too many") + ", if one is: " +
-                                     (labels.empty() ? "weaponsound.txt holds no labels to compare the names with"
-                                                     : "the labels of weaponsound.txt fit the names either way") +
-                                     "; it stands somewhere from line " + std::to_string(LineOf(tf, from)) +
-                                     " to line " + std::to_string(last)));
+                                 std::string("nothing tells which record ") + (laid < n ? "is missing" : "is one too many") +
+                                     ", if one is: " +
+                                     (labelled ? "the labels of weaponsound.txt fit the names either way"
+                                               : "weaponsound.txt holds no labels to compare the names with") +
+                                     "; it stands somewhere from line " + std::to_string(LineOf(tf, from)) + " to line " +
+                                     std::to_string(LineOf(tf, hi < laid ? l.startAt[hi] : tf.text.size()))));
         return false;
     }
 
-    // The error where the plug-in stops that no edit found explains: the
-    // records ending too early (a count), or what stands there.
+    // The error where the plug-in stops that no edit explains: the records
+    // ending too early (a count, or a record left out), or what stands there.
     void StopError(int32_t rec, int bad)
     {
         Finding f = At(tf, kError, stopAt, Symptom());
         f.message = message;
         const bool atEnd = stopAt >= tf.text.size();
+        const std::string word = atEnd ? std::string() : WordAt(tf, stopAt);
+        const bool whole = r.field <= 5;
+        const size_t e = whole ? IntEnd(tf.text, stopAt) : r.field == 6 ? FloatEnd(tf.text, stopAt) : stopAt;
         if (r.status == kListNoMemory) {
             f.text = Record(r.record) + ", " + Field(7) + ": no memory for the name";
         } else if (r.status == kListEnded || (r.field == 1 && atEnd)) {
@@ -567,92 +529,76 @@ struct WeaponCheck {
             int32_t p = 0;
             std::string label, name;
             if (!Tagged(out, "WeaponID") && laid + 1 == n && Located(f, &p, &label)) {
-                // A record left out: its label in weaponsound.txt tells where.
                 for (char c : label)
                     name += IsSpace(c) ? '_' : c;
                 const size_t at = p < laid ? l.startAt[p] : tf.text.size();
-                Finding g = At(tf, kError, at,
-                               Record(p) + ", labelled \"" + Printable(label) +
-                                   "\" in weaponsound.txt, is missing " + (p < laid ? "here" : "at the end"));
+                Finding g = At(tf, kError, at, Record(p) + ", labelled \"" + Printable(label) +
+                                                   "\" in weaponsound.txt, is missing " + (p < laid ? "here" : "at the end"));
                 g.message = message;
                 g.notes.push_back("the labels of weaponsound.txt match the names before and after this place");
                 g.notes.push_back(NoteAt(tf, kFile, stopAt, "the plug-in then stops here: " + f.text));
-                const size_t into = p < laid ? StartOfLine(tf, at) : at;
-                g.fixes.push_back(EditFix(tf, kFile, into, into,
-                                          std::string(p < laid || tf.text.empty() || tf.text.back() == '\n' ? "" : "\n") +
-                                              "1 0 0 0 1 1.0 " + name + (p < laid ? "\n" : ""),
+                const bool ends = p < laid || tf.text.empty() || tf.text.back() == '\n';
+                g.fixes.push_back(EditFix(tf, kFile, p < laid ? StartOfLine(tf, at) : at, p < laid ? StartOfLine(tf, at) : at,
+                                          (ends ? "" : "\n") + ("1 0 0 0 1 1.0 " + name) + (p < laid ? "\n" : ""),
                                           kNeedsChoice, "its fields of your choice"));
                 f = g;
             }
             AddOrFold(out, f, "WeaponID");
             return;
-        } else if (r.status == kListFormat) {
-            // A number of the field's kind that does not fit it.
-            const std::string word = atEnd ? std::string() : WordAt(tf, stopAt);
-            const bool whole = r.field <= 5;
-            const size_t e = whole ? IntEnd(tf.text, stopAt) : r.field == 6 ? FloatEnd(tf.text, stopAt) : stopAt;
-            if (e > stopAt && e == WordEnd(tf, stopAt)) {
-                f.text = Record(r.record) + ", " + Field(r.field) + ": " + Printable(word) +
-                         (whole ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
-                                : " is beyond the range of a decimal number (about 3.4e38)");
-                if (word.size() > 100)
-                    f.notes.push_back("the plug-in takes numbers of at most 100 characters");
-                f.helps.push_back(whole ? "the field keeps one byte: write a number from 0 to 255"
-                                        : "write an aiming zoom such as 1.0");
-            } else if (!atEnd && stopAt > 0 && !IsSpace(tf.text[stopAt - 1])) {
-                f.notes.push_back("the field before it stops here: it holds a character that its kind "
-                                  "of number does not take");
-            }
-            if (r.field == 7 && word.size() > 1023)
-                f.helps.push_back("shorten the name to 1023 characters or fewer");
+        } else if (e > stopAt && e == WordEnd(tf, stopAt)) {  // a number of the field's kind that does not fit it
+            f.text = Record(r.record) + ", " + Field(r.field) + ": " + Printable(word) +
+                     (whole ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
+                            : " is beyond the range of a decimal number (about 3.4e38)");
+            if (word.size() > 100)
+                f.notes.push_back("the plug-in takes numbers of at most 100 characters");
+            f.helps.push_back(whole ? "the field keeps one byte: write a number from 0 to 255" : "write an aiming zoom such as 1.0");
+        } else if (!atEnd && stopAt > 0 && !IsSpace(tf.text[stopAt - 1])) {
+            f.notes.push_back("the field before it stops here: it holds a character that its kind of number does not take");
         }
+        if (r.field == 7 && word.size() > 1023)
+            f.helps.push_back("shorten the name to 1023 characters or fewer");
         if (bad > 0)
             Notes(f, rec, bad, true);
         AddFinding(out, f);
     }
 
-    // A record pasted twice or one too many, and what stands after the N
-    // records, when the plug-in reads them all.
+    // A record pasted twice (or one too many where the labels tell), and
+    // what stands after the N records when the plug-in reads them all.
     void Surplus()
     {
         int32_t p = -1;
-        Finding count;  // what tells where a record one too many stands
+        std::string label;
+        Finding count;  // where a record one too many can stand
         if (laid == n + 1)
-            Located(count, &p);
-        for (int32_t i = std::max(1, p); p < 0 && i < laid; ++i)
-            if (l.endAt[i] - l.startAt[i] == l.endAt[i - 1] - l.startAt[i - 1] &&
-                tf.text.compare(l.startAt[i], l.endAt[i] - l.startAt[i], tf.text, l.startAt[i - 1],
-                                l.endAt[i - 1] - l.startAt[i - 1]) == 0)
+            Located(count, &p, &label);
+        auto same = [&](int32_t i, int32_t j) {
+            return tf.text.compare(l.startAt[i], l.endAt[i] - l.startAt[i], tf.text, l.startAt[j], l.endAt[j] - l.startAt[j]) == 0;
+        };
+        for (int32_t i = 1; p < 0 && i < laid; ++i)
+            if (same(i, i - 1))
                 p = i;
         if (p >= 0) {
-            const size_t b = l.startAt[p];
-            int32_t q = -1;  // the record that it copies
-            for (int32_t i = 0; i < laid && q < 0; ++i)
-                if (i != p && NameOf(i) == NameOf(p) &&
-                    tf.text.compare(b, l.endAt[p] - b, tf.text, l.startAt[i], l.endAt[i] - l.startAt[i]) == 0)
-                    q = i;
-            const std::string which = p < n ? Record(p) : "the text after record " + std::to_string(n - 1);
-            Finding f = At(tf, kWarning, b,
-                           which + (q >= 0 ? " repeats record " + std::to_string(q) + " (\"" +
-                                                 Printable(NameOf(p)) + "\"): a record pasted twice?"
-                                           : " (\"" + Printable(NameOf(p)) +
-                                                 "\") has no label in weaponsound.txt, whose entries "
-                                                 "from here on name the records after it: a record added here?"),
-                           l.endAt[p] - b);
+            int32_t q = 0;  // the record that it copies
+            while (q < laid && (q == p || !same(p, q)))
+                ++q;
+            const std::string name = "\"" + Printable(NameOf(p)) + "\"";
+            Finding f = At(tf, kWarning, l.startAt[p],
+                           (p < n ? Record(p) : "the text after record " + std::to_string(n - 1)) +
+                               (q < laid ? " repeats record " + std::to_string(q) + " (" + name + "): a record pasted twice?"
+                                         : " (" + name + ") has no label in weaponsound.txt, whose entries from here "
+                                                         "on name the records after it: a record added here?"),
+                           l.endAt[p] - l.startAt[p]);
             f.notes.push_back("every record after it is the weapon type after its own");
-            f.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, b), NextNonSpace(tf, l.endAt[p]), "",
-                                      kNeedsChoice, q >= 0 ? "the copy" : "the record added"));
+            f.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, l.startAt[p]), NextNonSpace(tf, l.endAt[p]), "",
+                                      kNeedsChoice, q < laid ? "the copy" : "the record added"));
             f.rule = kRuleWeaponsLayout;
             f.tag = "weapons-layout";
             AddFinding(out, f);
         }
-        if (stopped || n < 1 || laid < n)
-            return;
-        const size_t tail = NextNonSpace(tf, l.endAt[n - 1]);
+        const size_t tail = stopped || laid < n ? tf.text.size() : NextNonSpace(tf, l.endAt[n - 1]);
         if (tail >= tf.text.size() || LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1]))
-            return;  // the rest of the last record's line: the search tells of it
-        Finding f = At(tf, kWarning, tail, "text after record " + std::to_string(n - 1) +
-                                               ", the last that the plug-in reads");
+            return;  // nothing after the N records, or the rest of a line that the search tells of
+        Finding f = At(tf, kWarning, tail, "text after record " + std::to_string(n - 1) + ", the last that the plug-in reads");
         f.notes.push_back("the plug-in ignores it: it is not a record, and N = " + std::to_string(n) +
                           " records have been read before it");
         if (laid > n) {
@@ -669,33 +615,27 @@ struct WeaponCheck {
 
     // Every line that holds the first N records (and the one where the
     // plug-in stops) is tried for the shape of a record; where one is not,
-    // the best edit that gives it the shape is the finding: an error when
-    // what follows from it stops the plug-in, else a warning (alike warnings
+    // the best edit that gives it the shape makes the finding: an error when
+    // what follows from it stops the plug-in, else a warning (alike ones
     // folded into the first).
     void Search()
     {
-        const int last = stopped ? stopLine : n > 0 && laid >= n ? LineOf(tf, l.endAt[n - 1]) : 0;
+        const int last = stopped ? stopLine : LineOf(tf, l.endAt[n - 1]);
         std::vector<Finding> warnings;
-        std::map<std::string, std::pair<size_t, std::vector<int32_t>>> kinds;
+        std::map<std::string, std::pair<size_t, std::vector<int32_t>>> kinds;  // warnings[first], records
         int32_t rec = 0;
-        bool told = false;
         for (int line = 1, bad; (bad = FirstBadLine(tf, line, last, RecordLine)) != 0;) {
-            for (; line < bad; ++line) {  // the records of the lines before it, one a line
-                const size_t b = LineStart(tf, line), e = EndOfLine(tf, b);
-                rec += NextNonSpace(tf, b) < e;
-            }
+            for (; line < bad; ++line)  // the records of the lines before it, one a line
+                rec += NextNonSpace(tf, LineStart(tf, line)) < EndOfLine(tf, LineStart(tf, line));
             const bool error = stopped && bad <= stopLine && inStep <= bad;
-            std::vector<Repair> good = Repairs(tf, bad, 2, RecordLine);
-            if (good.empty() && error) {
-                StopError(rec, bad);
-                return;
-            }
+            const std::vector<Repair> good = Repairs(tf, bad, 2, RecordLine);
+            if (good.empty() && error)
+                return StopError(rec, bad);
             std::string key = "unrepaired";
             Finding f;
             int32_t records = 1;
             if (good.empty()) {
-                // The lines up to where the plug-in reads in step again belong
-                // to the same slip.
+                // The lines up to where the plug-in reads in step again are the same slip's.
                 f = Unrepaired(rec, bad);
                 rec = static_cast<int32_t>(std::lower_bound(l.startAt.begin(), l.startAt.end(),
                                                             EndOfLine(tf, LineStart(tf, bad))) - l.startAt.begin());
@@ -704,44 +644,39 @@ struct WeaponCheck {
                 line = rec < laid ? LineOf(tf, l.startAt[rec]) : last + 1;
                 records = 0;
             } else {
-                // The edits that leave every word in a field of its kind first.
+                // The edits that leave each word in a field of its kind first.
                 std::vector<int> misfits;
                 for (const Repair& x : good)
                     misfits.push_back(Misfits(tf, bad, x));
-                const int best = *std::min_element(misfits.begin(), misfits.end());
                 std::vector<Repair> kept;
                 for (size_t i = 0; i < good.size(); ++i)
-                    if (misfits[i] == best)
+                    if (misfits[i] == *std::min_element(misfits.begin(), misfits.end()))
                         kept.push_back(good[i]);
                 f = FromRepairs(kept, rec, bad, error, &key);
-                const Repair& x = kept[0];
-                line = bad + (x.kind == kLinesJoined ? 2 : 1);
-                records = x.kind == kLineSplit ? 2 : x.kind == kRemarkRemoved && x.from == LineStart(tf, bad) ? 0 : 1;
+                line = bad + (kept[0].kind == kLinesJoined ? 2 : 1);
+                records = kept[0].kind == kLineSplit                                     ? 2
+                          : kept[0].kind == kRemarkRemoved && kept[0].from == LineStart(tf, bad) ? 0
+                                                                                              : 1;
             }
             if (error) {
                 f.message = message;
-                AddFinding(out, f);
-                told = true;
-                break;
+                return AddFinding(out, f);
             }
-            const auto k = kinds.find(key);
-            if (k == kinds.end()) {
-                kinds[key].first = warnings.size();
+            const auto kind = kinds.emplace(key, std::make_pair(warnings.size(), std::vector<int32_t>()));
+            if (kind.second)
                 warnings.push_back(f);
-            } else {
-                k->second.second.push_back(rec);
-            }
+            else
+                kind.first->second.second.push_back(rec);
             rec += records;
         }
         for (const auto& k : kinds)
             if (!k.second.second.empty())
                 warnings[k.second.first].notes.push_back(SameIn("record", "records", k.second.second));
         for (size_t i = 0; i < warnings.size(); ++i) {
-            if (i == 0)
-                warnings[i].tag = "weapons-layout";  // what the first leaves over folds into it
+            warnings[i].tag = i == 0 ? "weapons-layout" : "";  // what the first leaves over folds into it
             AddFinding(out, warnings[i]);
         }
-        if (stopped && !told)
+        if (stopped)
             StopError(rec, 0);
     }
 };
