@@ -21,14 +21,8 @@ namespace {
 
 const char kFile[] = "weapons.txt";
 
-const char* const kFieldNames[8] = {"",
-                                    "fire type",
-                                    "projectile type",
-                                    "physics type",
-                                    "explosion type",
-                                    "crosshair type",
-                                    "aiming zoom",
-                                    "name"};
+const char* const kFieldNames[8] = {"", "fire type", "projectile type", "physics type",
+                                    "explosion type", "crosshair type", "aiming zoom", "name"};
 
 std::string Record(int32_t i)
 {
@@ -89,7 +83,7 @@ struct Tables {
     }
 };
 
-// A word: its start and end in a text.
+// A word: where it starts and ends in a text.
 struct Span {
     size_t b, e;
 };
@@ -97,50 +91,33 @@ struct Span {
 std::vector<Span> WordsIn(const std::string& t, size_t b, size_t e)
 {
     std::vector<Span> words;
-    for (;;) {
+    for (size_t w = b; b < e; b = w) {
         while (b < e && IsSpace(t[b]))
             ++b;
-        if (b >= e)
-            return words;
-        size_t w = b;
-        while (w < e && !IsSpace(t[w]))
+        for (w = b; w < e && !IsSpace(t[w]);)
             ++w;
-        words.push_back({b, w});
-        b = w;
+        if (w > b)
+            words.push_back({b, w});
     }
+    return words;
 }
 
-// Word w of t read as field k (from 1) of a record: a whole number that fits
-// 32 bits, a decimal number that fits a float, a name of 1 to 1023 characters.
-bool FieldFits(const std::string& t, Span w, int k)
-{
-    const size_t size = w.e - w.b;
-    if (k == 7)
-        return size <= 1023;
-    if (size > static_cast<size_t>(kNumberMax))
-        return false;
-    const std::string word = t.substr(w.b, size);
-    errno = 0;
-    if (k <= 5) {
-        const long long v = strtoll(word.c_str(), nullptr, 10);
-        return IntEnd(t, w.b) == w.e && errno == 0 && v >= INT32_MIN && v <= INT32_MAX;
-    }
-    return FloatEnd(t, w.b) == w.e && isfinite(strtof(word.c_str(), nullptr));
-}
-
-// The shape of a line of weapons.txt: one record (seven words, each fitting
-// its field), or nothing but white space.
+// The shape of a line of weapons.txt: one record, or nothing but white
+// space. A record is seven words: five whole numbers that fit 32 bits, a
+// decimal number that fits a float, a name of 1 to 1023 characters.
 bool RecordLine(const std::string& line)
 {
     const std::vector<Span> w = WordsIn(line, 0, line.size());
-    if (w.empty())
-        return true;
-    if (w.size() != 7)
-        return false;
-    for (int k = 1; k <= 7; ++k)
-        if (!FieldFits(line, w[k - 1], k))
+    for (size_t k = 0; k < 6 && w.size() == 7; ++k) {
+        const std::string word = line.substr(w[k].b, w[k].e - w[k].b);
+        errno = 0;
+        const long long v = k < 5 ? strtoll(word.c_str(), nullptr, 10) : 0;
+        if (word.size() > static_cast<size_t>(kNumberMax) ||
+            (k < 5 ? IntEnd(word, 0) != word.size() || errno || v < INT32_MIN || v > INT32_MAX
+                   : FloatEnd(word, 0) != word.size() || !isfinite(strtof(word.c_str(), nullptr))))
             return false;
-    return true;
+    }
+    return w.empty() || (w.size() == 7 && w[6].e - w[6].b <= 1023);
 }
 
 // Where the fields of the record that starts at start begin and where the
@@ -186,31 +163,25 @@ std::string CountHelp(const Settings& s, int32_t records)
            " in tarquell.ini";
 }
 
-// How badly the words after a repair suit their fields, in the lines from
-// line bad that the repair was tried on: a number taken as a name, a whole
-// number as the aiming zoom. What the repair writes does not count.
+// How badly the words suit their fields after a repair of line bad, on the
+// lines that it was tried on: a number taken for a name, a whole number for
+// the aiming zoom. What the repair writes does not count.
 int Misfits(const TextFile& tf, int bad, const Repair& r)
 {
-    const int lines = static_cast<int>(tf.lineStarts.size());
     const size_t from = LineStart(tf, bad);
-    const size_t to = EndOfLine(tf, LineStart(tf, std::min(bad + 2, lines)));
+    const size_t to = EndOfLine(tf, LineStart(tf, std::min<int>(bad + 2, tf.lineStarts.size())));
     const std::string t = tf.text.substr(from, r.from - from) + r.text + tf.text.substr(r.to, to - r.to);
     const size_t nb = r.from - from, ne = nb + r.text.size();
     int misfits = 0;
-    for (size_t b = 0; b < t.size();) {
-        size_t e = b;
-        while (e < t.size() && t[e] != '\n' && t[e] != '\r')
-            ++e;
+    for (size_t b = 0, e = 0; b < t.size(); b = e + 1) {
+        e = std::min(t.find_first_of("\r\n", b), t.size());
         const std::vector<Span> w = WordsIn(t, b, e);
-        for (size_t k = 5; w.size() == 7 && k < 7; ++k) {
-            if (w[k].b >= nb && w[k].b < ne)
-                continue;
-            const size_t end = nb > w[k].b && nb < w[k].e ? nb : w[k].e;
-            const std::string part = t.substr(w[k].b, end - w[k].b);
-            misfits += k == 6 ? FloatEnd(part, 0) == part.size()
-                              : part.find_first_of(".eE") == std::string::npos;
+        for (size_t k = 5; k < w.size() && w.size() == 7; ++k) {
+            const std::string part = t.substr(w[k].b, (nb > w[k].b && nb < w[k].e ? nb : w[k].e) - w[k].b);
+            if (w[k].b < nb || w[k].b >= ne)
+                misfits += k == 6 ? FloatEnd(part, 0) == part.size()
+                                  : part.find_first_of(".eE") == part.npos;
         }
-        b = e + 1;
     }
     return misfits;
 }
@@ -234,8 +205,8 @@ Layout ReadLayout(const TextFile& tf)
     return l;
 }
 
-// One check of weapons.txt: the file, what the plug-in reads of it (read
-// whole, and a record at a time), and the findings made.
+// One check of weapons.txt: the file, what the plug-in reads of it (whole,
+// and a record at a time), and the findings made.
 struct WeaponCheck {
     const TextFile& tf;
     const Settings& s;
@@ -294,27 +265,29 @@ struct WeaponCheck {
     void Notes(Finding& f, int32_t rec, int bad, bool error) const
     {
         const size_t lineAt = LineStart(tf, bad), first = NextNonSpace(tf, lineAt);
-        auto note = [&](size_t at, const std::string& text) { f.notes.push_back(NoteAt(tf, kFile, at, text)); };
+        const size_t end = EndOfLine(tf, lineAt);
+        auto note = [&](size_t at, const std::string& text) {
+            f.notes.push_back(NoteAt(tf, kFile, at, text));
+        };
         bool stopTold = false;
         if (StartOf(rec) == first) {  // else it reads the line out of step: only its stop tells
-            const std::vector<Span> words = WordsIn(tf.text, first, EndOfLine(tf, lineAt));
+            const std::vector<Span> words = WordsIn(tf.text, first, end);
             const auto fields = ScanFields(tf, first);
             for (size_t k = 0; k < fields.size(); ++k) {
                 const size_t b = fields[k].first, e = fields[k].second;
-                if (k < words.size() && b == words[k].b && e == words[k].e)
+                const bool word = k < words.size() && b == words[k].b;
+                if (word && e == words[k].e)
                     continue;
-                const std::string took = "the plug-in takes " + tf.text.substr(b, e - b);
+                const std::string took = "the plug-in takes " + tf.text.substr(b, e - b) + " and ";
                 const std::string rest = "\"" + Printable(WordAt(tf, e)) + "\"";
-                const int line = LineOf(tf, b);
-                stopTold = error && e == stopAt && k < words.size() && b == words[k].b;
-                if (stopTold)
-                    note(e, took + " and stops at " + rest + ": " + Record(rec) + ", " + Field(k + 2) + " expected");
-                else if (k < words.size() && b == words[k].b)
-                    note(e, took + " and reads " + rest + " as " + Field(k + 2));
+                stopTold = word && error && e == stopAt;
+                if (word)
+                    note(e, took + (stopTold ? "stops at " + rest + ": " + Record(rec) + ", " +
+                                                   Field(k + 2) + " expected"
+                                             : "reads " + rest + " as " + Field(k + 2)));
                 else
-                    note(b, "the plug-in takes " + FoundAt(tf, b) +
-                                (line != bad ? " from line " + std::to_string(line) : "") + " as its " +
-                                kFieldNames[k + 1]);
+                    note(b, "the plug-in takes " + FoundAt(tf, b) + " from line " +
+                                std::to_string(LineOf(tf, b)) + " as its " + kFieldNames[k + 1]);
                 break;
             }
             const size_t next = StartOf(rec + 1);
@@ -327,8 +300,8 @@ struct WeaponCheck {
         }
         if (error && !stopTold && f.text != Symptom())
             note(stopAt, "the plug-in then stops here: " + Symptom());
-        const size_t end = EndOfLine(tf, lineAt), tail = laid >= n ? NextNonSpace(tf, l.endAt[n - 1]) : end;
-        if (!stopped && LineOf(tf, l.endAt[n - 1]) == bad && tail < end)
+        const size_t tail = stopped ? end : NextNonSpace(tf, l.endAt[n - 1]);
+        if (tail < end && LineOf(tf, l.endAt[n - 1]) == bad)
             note(tail, "the plug-in ignores the rest of the line, \"" +
                            Printable(tf.text.substr(tail, std::min<size_t>(end - tail, 40))) +
                            "\": it reads no further than record " + std::to_string(n - 1));
@@ -343,7 +316,8 @@ struct WeaponCheck {
             --b;
         while (e < t.size() && !IsSpace(t[e]))
             ++e;
-        return EditFix(tf, kFile, b, e, t.substr(b, x.from - b) + x.text + t.substr(x.to, e - x.to), a, why);
+        return EditFix(tf, kFile, b, e, t.substr(b, x.from - b) + x.text + t.substr(x.to, e - x.to),
+                       a, why);
     }
 
     // The finding of the best repairs of line bad, where record rec stands,
@@ -363,21 +337,21 @@ struct WeaponCheck {
         };
         const int k = fieldOf(x);
         const std::string word = WordAt(tf, x.word), quoted = "\"" + Printable(word) + "\"";
-        const std::string in = Record(rec) + ", " + Field(std::min(k, 7)) + ": " + quoted;
         const char* const kOneALine = "one record a line, which the plug-in reads the same";
         const Severity sev = error ? kError : kWarning;
         const std::vector<Repair> alts = Alternatives(good);
         *key = std::to_string(x.kind) + "/" + std::to_string(k);
-        Finding f = At(tf, sev, x.at, in, word.size());
+        Finding f = At(tf, sev, x.at, Record(rec) + ", " + Field(std::min(k, 7)) + ": " + quoted,
+                       word.size());
         if (!alts.empty()) {
             int line, c1, c2;
             PlaceOf(tf, alts.front().at, &line, &c1);
             PlaceOf(tf, alts.back().at, &line, &c2);
             f = At(tf, sev, alts.front().at,
-                   Record(rec) + ": " +
-                       (x.kind == kFieldAdded ? "a field is missing" : x.kind == kWordRemoved ? "a field too many stands" : "a slip stands") +
-                       " somewhere in fields " + std::to_string(k) + " to " + std::to_string(fieldOf(alts.back())) +
-                       " (columns " + std::to_string(c1) + " to " + std::to_string(c2) + "): nothing tells which",
+                   Record(rec) + ": a field " +
+                       (x.kind == kFieldAdded ? "is missing" : "too many stands") + " somewhere in fields " +
+                       std::to_string(k) + " to " + std::to_string(fieldOf(alts.back())) + " (columns " +
+                       std::to_string(c1) + " to " + std::to_string(c2) + "): nothing tells which",
                    alts.back().at - alts.front().at + 1);
             f.helps.push_back("give all seven fields: fire, projectile, physics, explosion and "
                               "crosshair type, aiming zoom, name");
@@ -385,13 +359,14 @@ struct WeaponCheck {
             f.text += " has a decimal comma";
             f.fixes.push_back(Widened(x, kSafe, "decimal numbers take a full stop"));
         } else if (x.kind == kSuffixDropped) {
-            const std::string num = t.substr(x.word, x.from - x.word), rest = t.substr(x.from, x.to - x.from);
-            if (num.back() == '0' && num.size() <= 2 && rest.size() > 1 && (rest[0] == 'x' || rest[0] == 'X') &&
+            const std::string num = t.substr(x.word, x.from - x.word);
+            const std::string rest = t.substr(x.from, x.to - x.from);
+            if (num.back() == '0' && num.size() <= 2 && rest.size() > 1 && (rest[0] | 0x20) == 'x' &&
                 rest.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
                 f.text += " is hexadecimal, which the plug-in does not read";
-                f.fixes.push_back(EditFix(tf, kFile, x.word, x.to,
-                                          (num[0] == '-' ? "-" : "") + std::to_string(strtoull(rest.c_str() + 1, nullptr, 16)),
-                                          kSafe, "the same number in decimal"));
+                const unsigned long long v = strtoull(rest.c_str() + 1, nullptr, 16);
+                f.fixes.push_back(EditFix(tf, kFile, x.word, x.to, (num[0] == '-' ? "-" : "") +
+                                              std::to_string(v), kSafe, "the same number in decimal"));
             } else if (k <= 5 && (rest[0] == '.' || rest[0] == ',')) {
                 f.text += " is not a whole number";
                 f.fixes.push_back(Widened(x, kNeedsChoice, "whole numbers take no fraction"));
@@ -402,29 +377,28 @@ struct WeaponCheck {
         } else if (x.kind == kRemarkRemoved) {
             const std::string remark = t.substr(x.at, EndOfLine(tf, x.at) - x.at);
             f = At(tf, sev, x.at, "a remark \"" + Printable(remark.substr(0, 40)) +
-                                      (remark.size() > 40 ? "..." : "") + "\": weapons.txt takes no remarks",
-                   remark.size());
+                                      (remark.size() > 40 ? "..." : "") +
+                                      "\": weapons.txt takes no remarks", remark.size());
             f.fixes.push_back(EditFix(tf, kFile, x.from, x.to, "", kSafe, "weapons.txt takes no remarks"));
         } else if (x.kind == kWordsJoined) {
             const size_t b = words[k - 2].b;
-            const std::string both = t.substr(b, words[k - 1].e - b);
-            f = At(tf, sev, b,
-                   Record(rec) + ", " + Field(std::min(k - 1, 7)) + ": \"" + Printable(both) + "\" holds a blank" +
-                       (k - 1 == 7 ? ", so the name is cut to \"" + Printable(WordAt(tf, b)) + "\"" : ""),
-                   both.size());
+            const std::string both = Printable(t.substr(b, words[k - 1].e - b));
+            f = At(tf, sev, b, Record(rec) + ", " + Field(std::min(k - 1, 7)) + ": \"" + both +
+                                   "\" holds a blank" + (k - 1 == 7 ? ", so the name is cut to \"" +
+                                   Printable(WordAt(tf, b)) + "\"" : ""), both.size());
             f.fixes.push_back(Widened(x, kNeedsChoice, "a name takes no blanks"));
-        } else if (x.kind == kLineSplit) {
-            // The rest of the line moved onto a line of its own after it.
-            f.text = "line " + std::to_string(bad) + " holds more than one record: " + Record(rec + 1) +
-                     " starts at " + FoundAt(tf, x.at);
+        } else if (x.kind == kLineSplit) {  // the rest of the line onto a line of its own
+            f.text = "line " + std::to_string(bad) + " holds more than one record: " +
+                     Record(rec + 1) + " starts at " + FoundAt(tf, x.at);
             const bool last = static_cast<size_t>(bad) >= tf.lineStarts.size();
             const size_t into = last ? t.size() : LineStart(tf, bad + 1);
             f.fixes.push_back(EditFix(tf, kFile, x.from, lineEnd, "", kSafe, kOneALine));
-            f.fixes[0].edits.push_back(EditText(tf, kFile, into, into,
-                                                (last ? "\n" : "") + t.substr(x.at, lineEnd - x.at) + (last ? "" : "\n")));
+            f.fixes[0].edits.push_back(EditText(tf, kFile, into, into, (last ? "\n" : "") +
+                                                t.substr(x.at, lineEnd - x.at) + (last ? "" : "\n")));
         } else if (x.kind == kWordRemoved) {
             f.text = Record(rec) + ": " + quoted + " is a field too many";
-            f.fixes.push_back(EditFix(tf, kFile, x.from, x.to, "", kNeedsChoice, "a record has seven fields"));
+            f.fixes.push_back(
+                EditFix(tf, kFile, x.from, x.to, "", kNeedsChoice, "a record has seven fields"));
         } else if (x.kind == kFieldAdded && k == 7 && x.at == words.back().e) {
             f = At(tf, sev, x.at, Record(rec) + " has no name", 1);
             f.helps.push_back("write the name at the end of line " + std::to_string(bad) + ", after " +
@@ -433,12 +407,14 @@ struct WeaponCheck {
             f = At(tf, sev, x.at, Record(rec) + ", " + Field(k) + " missing");
             f.fixes.push_back(EditFix(tf, kFile, x.from, x.to, x.text, kNeedsChoice,
                                       "the missing field, with a value of your choice"));
-        } else {  // kLinesJoined: the next line moved onto the end of this one
+        } else {  // kLinesJoined: the next line onto the end of this one
             const size_t next = LineStart(tf, bad + 1), b = NextNonSpace(tf, next);
-            const size_t after = static_cast<size_t>(bad + 1) < tf.lineStarts.size() ? LineStart(tf, bad + 2) : t.size();
+            const bool last = static_cast<size_t>(bad + 1) >= tf.lineStarts.size();
             f = At(tf, sev, x.at, Record(rec) + " goes on on line " + std::to_string(bad + 1), 1);
-            f.fixes.push_back(EditFix(tf, kFile, x.at, x.at, " " + t.substr(b, EndOfLine(tf, next) - b), kSafe, kOneALine));
-            f.fixes[0].edits.push_back(EditText(tf, kFile, next, after, ""));
+            f.fixes.push_back(EditFix(tf, kFile, x.at, x.at, " " + t.substr(b, EndOfLine(tf, next) - b),
+                                      kSafe, kOneALine));
+            f.fixes[0].edits.push_back(
+                EditText(tf, kFile, next, last ? t.size() : LineStart(tf, bad + 2), ""));
         }
         if (x.kind != kLineSplit && x.kind != kLinesJoined)  // else the plug-in reads the same
             Notes(f, rec, bad, error);
@@ -460,14 +436,15 @@ struct WeaponCheck {
         for (int32_t i = std::max(j, 1); i < laid && i <= j + 1; ++i)
             if (!FirstWord(tf, l.startAt[i])) {
                 f = At(tf, kWarning, l.startAt[i],
-                       "line " + std::to_string(LineOf(tf, l.startAt[i])) + " holds more than one record: " +
+                       "line " + std::to_string(LineOf(tf, l.startAt[i])) +
+                           " holds more than one record: " +
                            (i < n ? Record(i) : "the text after record " + std::to_string(n - 1)) +
                            " starts at " + FoundAt(tf, l.startAt[i]));
                 break;
             }
         f.notes.push_back("no single edit of line " + std::to_string(bad) +
-                          " gives it the shape of a record: five whole numbers, a decimal number and "
-                          "a name without blanks");
+                          " gives it the shape of a record: five whole numbers, a decimal number "
+                          "and a name without blanks");
         Notes(f, rec, bad, false);
         f.rule = kRuleWeaponsLayout;
         return f;
@@ -480,11 +457,15 @@ struct WeaponCheck {
     bool Located(Finding& f, int32_t* at, std::string* label) const
     {
         const TextFile sound = LoadText(soundFolder, "weaponsound.txt");
-        std::vector<EntryLabel> labels = sound.found() ? EntryLabels(sound) : std::vector<EntryLabel>();
+        const std::vector<EntryLabel> labels =
+            sound.found() ? EntryLabels(sound) : std::vector<EntryLabel>();
         const bool labelled = static_cast<int32_t>(labels.size()) == n &&
-                              std::any_of(labels.begin(), labels.end(), [](const EntryLabel& e) { return !e.text.empty(); });
+                              std::any_of(labels.begin(), labels.end(),
+                                          [](const EntryLabel& e) { return !e.text.empty(); });
         const int32_t most = std::max(laid, n), both = std::min(laid, n);
-        auto same = [&](int32_t i, int32_t j) { return !labels[j].text.empty() && SameName(NameOf(i), labels[j].text); };
+        auto same = [&](int32_t i, int32_t j) {
+            return !labels[j].text.empty() && SameName(NameOf(i), labels[j].text);
+        };
         int32_t front = 0, back = 0;
         while (labelled && front < both && same(front, front))
             ++front;
@@ -498,13 +479,13 @@ struct WeaponCheck {
             return true;
         }
         const size_t from = lo < laid ? l.startAt[lo] : tf.text.size();
-        f.notes.push_back(NoteAt(tf, kFile, from,
-                                 std::string("nothing tells which record ") + (laid < n ? "is missing" : "is one too many") +
-                                     ", if one is: " +
-                                     (labelled ? "the labels of weaponsound.txt fit the names either way"
-                                               : "weaponsound.txt holds no labels to compare the names with") +
-                                     "; it stands somewhere from line " + std::to_string(LineOf(tf, from)) + " to line " +
-                                     std::to_string(LineOf(tf, hi < laid ? l.startAt[hi] : tf.text.size()))));
+        f.notes.push_back(NoteAt(tf, kFile, from, std::string("nothing tells which record ") +
+                                 (laid < n ? "is missing" : "is one too many") + ", if one is: " +
+                                 (labelled ? "the labels of weaponsound.txt fit the names either way"
+                                           : "weaponsound.txt holds no labels to compare the names with") +
+                                 "; it stands somewhere from line " + std::to_string(LineOf(tf, from)) +
+                                 " to line " +
+                                 std::to_string(LineOf(tf, hi < laid ? l.startAt[hi] : tf.text.size()))));
         return false;
     }
 
@@ -514,46 +495,50 @@ struct WeaponCheck {
     {
         Finding f = At(tf, kError, stopAt, Symptom());
         f.message = message;
-        const bool atEnd = stopAt >= tf.text.size();
+        const bool atEnd = stopAt >= tf.text.size(), whole = r.field <= 5;
         const std::string word = atEnd ? std::string() : WordAt(tf, stopAt);
-        const bool whole = r.field <= 5;
         const size_t e = whole ? IntEnd(tf.text, stopAt) : r.field == 6 ? FloatEnd(tf.text, stopAt) : stopAt;
+        int32_t p = 0;
+        std::string label, name;
         if (r.status == kListNoMemory) {
             f.text = Record(r.record) + ", " + Field(7) + ": no memory for the name";
         } else if (r.status == kListEnded || (r.field == 1 && atEnd)) {
-            f.text = Record(r.record) + (r.status == kListEnded ? ": the file ends right after the name of record " +
-                                                                      std::to_string(r.record - 1)
-                                                                : ": expected a record, found the end of the file");
+            f.text = Record(r.record) + (r.status == kListEnded
+                                             ? ": the file ends right after the name of record " +
+                                                   std::to_string(r.record - 1)
+                                             : ": expected a record, found the end of the file");
             f.notes.push_back(CountsText(s, r.record));
             f.helps.push_back(CountHelp(s, r.record));
-            int32_t p = 0;
-            std::string label, name;
             if (!Tagged(out, "WeaponID") && laid + 1 == n && Located(f, &p, &label)) {
                 for (char c : label)
                     name += IsSpace(c) ? '_' : c;
                 const size_t at = p < laid ? l.startAt[p] : tf.text.size();
                 Finding g = At(tf, kError, at, Record(p) + ", labelled \"" + Printable(label) +
-                                                   "\" in weaponsound.txt, is missing " + (p < laid ? "here" : "at the end"));
+                                                   "\" in weaponsound.txt, is missing " +
+                                                   (p < laid ? "here" : "at the end"));
                 g.message = message;
-                g.notes.push_back("the labels of weaponsound.txt match the names before and after this place");
+                g.notes.push_back("the labels of weaponsound.txt match the names before and after it");
                 g.notes.push_back(NoteAt(tf, kFile, stopAt, "the plug-in then stops here: " + f.text));
                 const bool ends = p < laid || tf.text.empty() || tf.text.back() == '\n';
-                g.fixes.push_back(EditFix(tf, kFile, p < laid ? StartOfLine(tf, at) : at, p < laid ? StartOfLine(tf, at) : at,
-                                          (ends ? "" : "\n") + ("1 0 0 0 1 1.0 " + name) + (p < laid ? "\n" : ""),
+                const size_t into = p < laid ? StartOfLine(tf, at) : at;
+                g.fixes.push_back(EditFix(tf, kFile, into, into,
+                                          (ends ? "" : "\n") + ("1 0 0 0 1 1.0 " + name) +
+                                              (p < laid ? "\n" : ""),
                                           kNeedsChoice, "its fields of your choice"));
                 f = g;
             }
-            AddOrFold(out, f, "WeaponID");
-            return;
-        } else if (e > stopAt && e == WordEnd(tf, stopAt)) {  // a number of the field's kind that does not fit it
+            return AddOrFold(out, f, "WeaponID");
+        } else if (e > stopAt && e == WordEnd(tf, stopAt)) {  // of the field's kind, but too large
             f.text = Record(r.record) + ", " + Field(r.field) + ": " + Printable(word) +
                      (whole ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
                             : " is beyond the range of a decimal number (about 3.4e38)");
             if (word.size() > 100)
                 f.notes.push_back("the plug-in takes numbers of at most 100 characters");
-            f.helps.push_back(whole ? "the field keeps one byte: write a number from 0 to 255" : "write an aiming zoom such as 1.0");
+            f.helps.push_back(whole ? "the field keeps one byte: write a number from 0 to 255"
+                                    : "write an aiming zoom such as 1.0");
         } else if (!atEnd && stopAt > 0 && !IsSpace(tf.text[stopAt - 1])) {
-            f.notes.push_back("the field before it stops here: it holds a character that its kind of number does not take");
+            f.notes.push_back("the field before it stops here: it holds a character that its kind "
+                              "of number does not take");
         }
         if (r.field == 7 && word.size() > 1023)
             f.helps.push_back("shorten the name to 1023 characters or fewer");
@@ -572,7 +557,8 @@ struct WeaponCheck {
         if (laid == n + 1)
             Located(count, &p, &label);
         auto same = [&](int32_t i, int32_t j) {
-            return tf.text.compare(l.startAt[i], l.endAt[i] - l.startAt[i], tf.text, l.startAt[j], l.endAt[j] - l.startAt[j]) == 0;
+            return tf.text.compare(l.startAt[i], l.endAt[i] - l.startAt[i], tf.text, l.startAt[j],
+                                   l.endAt[j] - l.startAt[j]) == 0;
         };
         for (int32_t i = 1; p < 0 && i < laid; ++i)
             if (same(i, i - 1))
@@ -581,16 +567,18 @@ struct WeaponCheck {
             int32_t q = 0;  // the record that it copies
             while (q < laid && (q == p || !same(p, q)))
                 ++q;
-            const std::string name = "\"" + Printable(NameOf(p)) + "\"";
+            const std::string name = " (\"" + Printable(NameOf(p)) + "\")";
             Finding f = At(tf, kWarning, l.startAt[p],
                            (p < n ? Record(p) : "the text after record " + std::to_string(n - 1)) +
-                               (q < laid ? " repeats record " + std::to_string(q) + " (" + name + "): a record pasted twice?"
-                                         : " (" + name + ") has no label in weaponsound.txt, whose entries from here "
-                                                         "on name the records after it: a record added here?"),
+                               (q < laid ? " repeats record " + std::to_string(q) + name +
+                                               ": a record pasted twice?"
+                                         : name + " has no label in weaponsound.txt, whose entries "
+                                                  "from here on name the records after it: a record "
+                                                  "added here?"),
                            l.endAt[p] - l.startAt[p]);
             f.notes.push_back("every record after it is the weapon type after its own");
-            f.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, l.startAt[p]), NextNonSpace(tf, l.endAt[p]), "",
-                                      kNeedsChoice, q < laid ? "the copy" : "the record added"));
+            f.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, l.startAt[p]), NextNonSpace(tf, l.endAt[p]),
+                                      "", kNeedsChoice, q < laid ? "the copy" : "the record added"));
             f.rule = kRuleWeaponsLayout;
             f.tag = "weapons-layout";
             AddFinding(out, f);
@@ -598,12 +586,13 @@ struct WeaponCheck {
         const size_t tail = stopped || laid < n ? tf.text.size() : NextNonSpace(tf, l.endAt[n - 1]);
         if (tail >= tf.text.size() || LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1]))
             return;  // nothing after the N records, or the rest of a line that the search tells of
-        Finding f = At(tf, kWarning, tail, "text after record " + std::to_string(n - 1) + ", the last that the plug-in reads");
+        Finding f = At(tf, kWarning, tail, "text after record " + std::to_string(n - 1) +
+                                               ", the last that the plug-in reads");
         f.notes.push_back("the plug-in ignores it: it is not a record, and N = " + std::to_string(n) +
                           " records have been read before it");
         if (laid > n) {
-            f.text = std::to_string(laid - n) + (laid - n == 1 ? " record" : " records") + " after the " +
-                     std::to_string(n) + " that the plug-in reads";
+            f.text = std::to_string(laid - n) + (laid - n == 1 ? " record" : " records") +
+                     " after the " + std::to_string(n) + " that the plug-in reads";
             f.notes = {"the plug-in ignores them: " + CountsText(s, laid)};
             f.notes.insert(f.notes.end(), count.notes.begin(), count.notes.end());
             if (s.value[kWeaponID] == -1)
@@ -622,7 +611,7 @@ struct WeaponCheck {
     {
         const int last = stopped ? stopLine : LineOf(tf, l.endAt[n - 1]);
         std::vector<Finding> warnings;
-        std::map<std::string, std::pair<size_t, std::vector<int32_t>>> kinds;  // warnings[first], records
+        std::map<std::string, std::pair<size_t, std::vector<int32_t>>> kinds;  // the first, the others
         int32_t rec = 0;
         for (int line = 1, bad; (bad = FirstBadLine(tf, line, last, RecordLine)) != 0;) {
             for (; line < bad; ++line)  // the records of the lines before it, one a line
@@ -638,7 +627,8 @@ struct WeaponCheck {
                 // The lines up to where the plug-in reads in step again are the same slip's.
                 f = Unrepaired(rec, bad);
                 rec = static_cast<int32_t>(std::lower_bound(l.startAt.begin(), l.startAt.end(),
-                                                            EndOfLine(tf, LineStart(tf, bad))) - l.startAt.begin());
+                                                            EndOfLine(tf, LineStart(tf, bad))) -
+                                           l.startAt.begin());
                 while (rec < laid && !FirstWord(tf, l.startAt[rec]))
                     ++rec;
                 line = rec < laid ? LineOf(tf, l.startAt[rec]) : last + 1;
@@ -654,9 +644,8 @@ struct WeaponCheck {
                         kept.push_back(good[i]);
                 f = FromRepairs(kept, rec, bad, error, &key);
                 line = bad + (kept[0].kind == kLinesJoined ? 2 : 1);
-                records = kept[0].kind == kLineSplit                                     ? 2
-                          : kept[0].kind == kRemarkRemoved && kept[0].from == LineStart(tf, bad) ? 0
-                                                                                              : 1;
+                records = kept[0].kind == kLineSplit ? 2
+                          : kept[0].kind == kRemarkRemoved && kept[0].from == LineStart(tf, bad) ? 0 : 1;
             }
             if (error) {
                 f.message = message;
@@ -673,7 +662,7 @@ struct WeaponCheck {
             if (!k.second.second.empty())
                 warnings[k.second.first].notes.push_back(SameIn("record", "records", k.second.second));
         for (size_t i = 0; i < warnings.size(); ++i) {
-            warnings[i].tag = i == 0 ? "weapons-layout" : "";  // what the first leaves over folds into it
+            warnings[i].tag = i == 0 ? "weapons-layout" : "";  // what it leaves over folds into it
             AddFinding(out, warnings[i]);
         }
         if (stopped)
@@ -682,77 +671,56 @@ struct WeaponCheck {
 };
 
 // Values that load but that the hooks or the tables do not keep as written,
-// one warning per field and value, at its first record.
+// one warning per field and value, at its first record: only of records that
+// stand on a line of their own (the others are told of where they go wrong).
 void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const Settings& s,
                 Findings& out)
 {
-    struct Group {
-        std::string text;
-        std::vector<int32_t> records;
-        size_t at = 0;
-    };
-    std::map<std::pair<int, std::string>, Group> groups;  // by field, then value
-    auto add = [&](int32_t i, int field, const std::string& value, const std::string& text,
-                   size_t at) {
-        Group& g = groups[{field, value}];
-        if (g.records.empty()) {
-            g.text = text;
-            g.at = at;
+    std::map<std::pair<int, std::string>, std::pair<Finding, std::vector<int32_t>>> groups;
+    auto add = [&](int32_t i, int k, const std::string& value, const std::string& text, size_t at) {
+        auto& g = groups[{k, value}];
+        if (g.second.empty()) {
+            g.first = At(tf, kWarning, at, Record(i) + ", " + Field(k) + ": " + text);
+            g.first.rule = kRuleWeaponsValue;
         }
-        g.records.push_back(i);
+        g.second.push_back(i);
     };
-
     for (int32_t i = 0; i < r.rows && i < static_cast<int32_t>(l.startAt.size()); ++i) {
-        // A record that is not a line of its own is told of where it goes wrong.
         const std::vector<Span> w = WordsIn(tf.text, l.startAt[i], l.endAt[i]);
         const size_t after = NextNonSpace(tf, l.endAt[i]);
         if (w.size() != 7 || !FirstWord(tf, l.startAt[i]) ||
             (after < tf.text.size() && LineOf(tf, after) == LineOf(tf, l.endAt[i])))
             continue;
-        const uint8_t stored[5] = {r.fire[i], r.project[i], r.physic[i], r.explode[i],
-                                   r.crosshair[i]};
+        const uint8_t stored[5] = {r.fire[i], r.project[i], r.physic[i], r.explode[i], r.crosshair[i]};
         for (int k = 0; k < 5; ++k) {
             const std::string word = tf.text.substr(w[k].b, w[k].e - w[k].b);
             const long long v = strtoll(word.c_str(), nullptr, 10);
             if (v < 0 || v > 255)
-                add(i, k + 1, word,
-                    std::string(kFieldNames[k + 1]) + " " + word + " is stored as one byte: " + std::to_string(stored[k]),
-                    w[k].b);
+                add(i, k + 1, word, std::string(kFieldNames[k + 1]) + " " + word +
+                                        " is stored as one byte: " + std::to_string(stored[k]), w[k].b);
         }
+        const std::string x = std::to_string(stored[3]), c = std::to_string(stored[4]);
         if (stored[3] > 5)
-            add(i, 4, std::to_string(stored[3]),
-                "explosion type " + std::to_string(stored[3]) +
-                    ": the explosion hook tells apart types 0 to 5 only, and explodes this "
-                    "one as type 0" +
-                    (s.value[kProxyExplodeType] ? "" : " (with ProxyExplodeType on)"),
-                w[3].b);
+            add(i, 4, x, "explosion type " + x + ": the explosion hook tells apart types 0 to 5 only, "
+                         "and explodes this one as type 0" +
+                         (s.value[kProxyExplodeType] ? "" : " (with ProxyExplodeType on)"), w[3].b);
         if (stored[4] < 1 || stored[4] > 5)
-            add(i, 5, std::to_string(stored[4]),
-                "crosshair type " + std::to_string(stored[4]) +
-                    ": the crosshair hooks tell apart types 1 to 5 only; this one takes none "
-                    "of their own ways (not even type 1's normal crosshair)" +
-                    (s.value[kProxyCrosshair] ? "" : " (with ProxyCrosshair on)"),
-                w[4].b);
+            add(i, 5, c, "crosshair type " + c + ": the crosshair hooks tell apart types 1 to 5 only; "
+                         "this one takes none of their own ways (not even type 1's normal crosshair)" +
+                         (s.value[kProxyCrosshair] ? "" : " (with ProxyCrosshair on)"), w[4].b);
     }
-
-    for (const auto& entry : groups) {
-        const Group& g = entry.second;
-        Finding f = NewFinding(kWarning, kFile,
-                               Record(g.records[0]) + ", " + Field(entry.first.first) + ": " + g.text);
-        PlaceOf(tf, g.at, &f.line, &f.column);
-        f.excerpt = Excerpt(tf, g.at);
-        if (g.records.size() > 1)
-            f.notes.push_back(
-                SameIn("record", "records", std::vector<int32_t>(g.records.begin() + 1, g.records.end())));
-        f.rule = kRuleWeaponsValue;
-        AddFinding(out, f);
+    for (auto& g : groups) {
+        if (g.second.second.size() > 1)
+            g.second.first.notes.push_back(SameIn("record", "records",
+                std::vector<int32_t>(g.second.second.begin() + 1, g.second.second.end())));
+        AddFinding(out, g.second.first);
     }
 }
 
 // An encoding that the plug-in does not read: the file as a whole, or its
 // byte order mark. True when it is told.
-bool EncodingError(const TextFile& tf, const WeaponListResult& r, size_t at, const std::string& message,
-                   Findings& out)
+bool EncodingError(const TextFile& tf, const WeaponListResult& r, size_t at,
+                   const std::string& message, Findings& out)
 {
     Finding f;
     if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
@@ -819,6 +787,7 @@ bool CheckWeaponFile(const std::string& folder, const std::string& soundFolder, 
     *rows = t.rows;
     return r.status == kListRead;
 }
+
 int32_t CountWeaponRecords(const std::string& folder)
 {
     const TextFile tf = LoadText(folder, kFile);
