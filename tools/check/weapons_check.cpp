@@ -475,7 +475,7 @@ struct WeaponCheck {
         const int32_t hi = labelled ? std::min(most - 1, std::max(most - 1 - back, front)) : most - 1;
         if (labelled && lo == hi) {
             *at = lo;
-            *label = labels[lo].text;
+            *label = lo < n ? labels[lo].text : std::string();
             return true;
         }
         const size_t from = lo < laid ? l.startAt[lo] : tf.text.size();
@@ -517,14 +517,14 @@ struct WeaponCheck {
                                                    "\" in weaponsound.txt, is missing " +
                                                    (p < laid ? "here" : "at the end"));
                 g.message = message;
-                g.notes.push_back("the labels of weaponsound.txt match the names before and after it");
+                g.notes.push_back("the labels of weaponsound.txt match the names around this place");
                 g.notes.push_back(NoteAt(tf, kFile, stopAt, "the plug-in then stops here: " + f.text));
-                const bool ends = p < laid || tf.text.empty() || tf.text.back() == '\n';
-                const size_t into = p < laid ? StartOfLine(tf, at) : at;
-                g.fixes.push_back(EditFix(tf, kFile, into, into,
-                                          (ends ? "" : "\n") + ("1 0 0 0 1 1.0 " + name) +
-                                              (p < laid ? "\n" : ""),
-                                          kNeedsChoice, "its fields of your choice"));
+                const std::string line = "1 0 0 0 1 1.0 " + name;
+                if (p < laid || tf.text.empty() || tf.text.back() == '\n')  // else no line to go before
+                    g.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, at), StartOfLine(tf, at),
+                                              line + "\n", kNeedsChoice, "its fields of your choice"));
+                else
+                    g.helps.push_back("add the line \"" + line + "\" at the end: its fields of your choice");
                 f = g;
             }
             return AddOrFold(out, f, "WeaponID");
@@ -563,10 +563,12 @@ struct WeaponCheck {
         for (int32_t i = 1; p < 0 && i < laid; ++i)
             if (same(i, i - 1))
                 p = i;
+        int32_t q = 0;  // the record that it copies
+        while (p >= 0 && q < laid && (q == p || !same(p, q)))
+            ++q;
+        if (p >= n && q == laid)
+            p = -1;  // a record after the N that copies none: told as such
         if (p >= 0) {
-            int32_t q = 0;  // the record that it copies
-            while (q < laid && (q == p || !same(p, q)))
-                ++q;
             const std::string name = " (\"" + Printable(NameOf(p)) + "\")";
             Finding f = At(tf, kWarning, l.startAt[p],
                            (p < n ? Record(p) : "the text after record " + std::to_string(n - 1)) +
