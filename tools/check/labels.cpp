@@ -20,6 +20,8 @@ std::vector<EntryLabel> EntryLabels(const TextFile& tf)
             break;
         const size_t digit = NextDigit(tf, end);
         size_t b = std::max(end, StartOfLine(tf, digit)), stop = digit;
+        if (b == 0 && tf.encoding == kUtf8Bom)
+            b = 3;  // the byte order mark, which the reader passes over too
         while (b < stop && IsSpace(tf.text[b]))
             ++b;
         while (stop > b && IsSpace(tf.text[stop - 1]))

@@ -292,9 +292,9 @@ struct WeaponCheck {
             }
             const size_t next = StartOf(rec + 1);
             int line = 0, column = 0;
-            PlaceOf(tf, next, &line, &column);
-            if (next != std::string::npos && !FirstWord(tf, next) && !(error && next == stopAt) &&
-                (line != f.line || column != f.column))
+            if (next != std::string::npos && !FirstWord(tf, next))
+                PlaceOf(tf, next, &line, &column);
+            if (line > 0 && !(error && next == stopAt) && (line != f.line || column != f.column))
                 note(next, Record(rec + 1) + " starts here, where record " + std::to_string(rec) +
                                " ends: every later record is shifted");
         }
