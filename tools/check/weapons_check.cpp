@@ -404,7 +404,7 @@ struct WeaponCheck {
             f.helps.push_back("write the name at the end of line " + std::to_string(bad) + ", after " +
                               Printable(WordAt(tf, words.back().b)) + ": one word without blanks");
         } else if (x.kind == kFieldAdded) {
-            f = At(tf, sev, x.at, Record(rec) + ", " + Field(k) + " missing");
+            f = At(tf, sev, x.at, Record(rec) + ": " + Field(k) + " is missing");
             f.fixes.push_back(EditFix(tf, kFile, x.from, x.to, x.text, kNeedsChoice,
                                       "the missing field, with a value of your choice"));
         } else {  // kLinesJoined: the next line onto the end of this one
@@ -619,7 +619,13 @@ struct WeaponCheck {
             for (; line < bad; ++line)  // the records of the lines before it, one a line
                 rec += NextNonSpace(tf, LineStart(tf, line)) < EndOfLine(tf, LineStart(tf, line));
             const bool error = stopped && bad <= stopLine && inStep <= bad;
-            const std::vector<Repair> good = Repairs(tf, bad, 2, RecordLine);
+            // With a slip again on the next lines, the edits that tell by
+            // themselves: a record that goes on on the next line, a slip in a word.
+            std::vector<Repair> good;
+            for (int least = 2; least >= 0 && good.empty(); --least)
+                for (const Repair& x : Repairs(tf, bad, least, RecordLine, least))
+                    if (least == 2 || (least == 1 ? x.kind == kLinesJoined : x.kind <= kRemarkRemoved))
+                        good.push_back(x);
             if (good.empty() && error)
                 return StopError(rec, bad);
             std::string key = "unrepaired";

@@ -125,6 +125,11 @@ done <<'EOF'
 1|0x1F 0 0 0 2 1.5 Shotgun|help: write 31 in place of "0x1F" on line 2: the same number in decimal [safe]
 0|1 0 0 0 2 1.5 Shotgun 1 0 0 0 1 1.0 Revolver|{d}/weapons.txt:4:1: note: 1 record after the 4
 EOF
+# The same slip on the next line again does not hide the first one.
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma' '(1 error, 0 warnings)'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1\n1.0 Pistol\n1 0 0 0 1\n1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
+  '{d}/weapons.txt:1:10: warning: record 0 (weapon type 0) goes on on line 2' 'note: the same in record 1' '(1 warning)'
 # A record left out, or pasted twice away from its original: the labels of
 # weaponsound.txt tell where.
 L4='Pistol 0\nShotgun 0\nRifle 0\nCarbine 0\n'
