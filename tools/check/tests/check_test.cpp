@@ -72,7 +72,7 @@ const Fault kFaults[] = {
      "\"weapons.txt\" format is not correct.",
      "weapons.txt:1:1: error: record 0 (weapon type 0), field 1 (fire type): \"1.5\" is not a whole "
      "number",
-     "the plug-in takes 1 and reads \".5\" as field 2 (projectile type)"},
+     "note: the plug-in takes 1 and stops at \".5\": record 0 (weapon type 0), field 2 (projectile type) expected"},
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 wide Shotgun\n0 0 0 0 1 1.0 Carbine\n",
       nullptr},
      "\"weapons.txt\" format is not correct.",
@@ -85,7 +85,7 @@ const Fault kFaults[] = {
      "(1024 characters)"},
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0", nullptr},
      "\"weapons.txt\" format is not correct.",
-     "weapons.txt:3:14: error: record 2 (weapon type 2), field 7 (name)",
+     "weapons.txt:3:14: error: record 2 (weapon type 2) has no name",
      "found the end of the file"},
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n", nullptr},
      "\"weapons.txt\" format is not correct.",
@@ -98,9 +98,9 @@ const Fault kFaults[] = {
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Sawn Off\n0 0 0 0 1 1.0 Carbine\n",
       nullptr},
      "\"weapons.txt\" format is not correct.",
-     "weapons.txt:2:20: error: record 2 (weapon type 2), field 1 (fire type): expected a whole number "
-     "such as 3, found \"Off\"",
-     "note: this record starts on the line where record 1 ends: a name with a blank"},
+     "weapons.txt:2:15: error: record 1 (weapon type 1), field 7 (name): \"Sawn Off\" holds a blank",
+     "note: the plug-in then stops here: record 2 (weapon type 2), field 1 (fire type): expected a "
+     "whole number such as 3, found \"Off\""},
     {{"", "", nullptr},
      "\"weapons.txt\" format is not correct.",
      "weapons.txt:1:1: error: record 0 (weapon type 0): expected a record, found the end of the file",
@@ -207,7 +207,7 @@ const Warning kWarnings[] = {
       nullptr},
      "weapons.txt:1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts "
      "at \"2\"",
-     "a name with a blank in it, or a field too many in record 0"},
+     "no single edit of line 1 gives it the shape of a record"},
     {{"WeaponID=3",
       "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n"
       "0 0 0 0 1 1.0 Rifle\n",

@@ -70,8 +70,8 @@ run '[TARQUELL]\nWeaponID=2\n' '0 0 0 0 1 1.0 Pistol\n0 0 x 0 1 1.0 Shotgun\n' -
   '{d}/weapons.txt:2:5: error: record 1 (weapon type 1), field 3 (physics type): expected a whole number such as 3, found "x"' \
   '       |     ^' 'note: the game shows this message and closes: "weapons.txt" format is not correct.'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 1 1.0 Revolver\n1 0 0 0 1 1.0 Carbine\n' - 0 \
-  '{d}/weapons.txt:2:9: warning: record 1 (weapon type 1), field 5 (crosshair type): "1.0" is not a whole number' \
-  '       |         ^~~' 'record holds 6 words where 7 are due'
+  '{d}/weapons.txt:2:1: warning: record 1 (weapon type 1): a field is missing somewhere in fields 1 to 5 (columns 1 to 9): nothing tells which' \
+  '       | ^~~~~~~~~' '{d}/weapons.txt:2:10: note: the plug-in takes 1 and reads ".0" as field 6 (aiming zoom)'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma' \
   'help: write 1.5'
@@ -81,7 +81,7 @@ run '[TARQUELL]\nWeaponID=2\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1,5 Shotgun\n' -
   '{d}/weapons.txt:2:11: warning: record 1 (weapon type 1), field 6 (aiming zoom): "1,5" has a decimal comma'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 70.0 2 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:9: error: record 0 (weapon type 0), field 5 (crosshair type): "70.0" is not a whole number' \
-  'crosshair type and aiming zoom swapped?'
+  '{d}/weapons.txt:1:16: note: the plug-in then stops here: record 1 (weapon type 1), field 1 (fire type)'
 # A unit or mark after a number: one finding at it, not at the next record.
 for zoom in 70.0f 1.5x 150%%; do
   run '[TARQUELL]\nWeaponID=3\n' "1 0 0 0 1 1.0 Pistol\n1 0 0 0 2 $zoom Rifle\n1 0 0 0 1 1.0 Carbine\n" - 1 \
@@ -91,8 +91,8 @@ done
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 23.5 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:7: error: record 0 (weapon type 0), field 4 (explosion type): "23.5" is not a whole number'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Sawn Off\n1 0 0 0 1 1.0 Carbine\n' - 1 \
-  '{d}/weapons.txt:2:20: error: record 2 (weapon type 2), field 1 (fire type): expected a whole number such as 3, found "Off"' \
-  'this record starts on the line where record 1 ends'
+  '{d}/weapons.txt:2:15: error: record 1 (weapon type 1), field 7 (name): "Sawn Off" holds a blank, so the name is cut to "Sawn"' \
+  '{d}/weapons.txt:2:20: note: the plug-in then stops here: record 2 (weapon type 2), field 1 (fire type): expected a whole number such as 3, found "Off"'
 run "$S3" "$W3" 'Pistol 0\nAK47-Rifle 0\nCarbine 0\n' 0 \
   '{d}/weaponsound.txt:2:3: warning: entry 1 (weapon type 1): its type digit 4 stands inside the word "AK47-Rifle"'
 run "$S3" "$W3" 'Pistol 0\nRevolver5\nCarbine 0\n' 0 \
@@ -107,6 +107,42 @@ run "$S3" "$W3" 'Pistol 0\nCarbine 0\nShotgun 0\n' 0 \
   '{d}/weaponsound.txt:2:1: warning: entry 1 (weapon type 1) is labelled "Carbine", but weapon type 1 is "Shotgun" in weapons.txt'
 run "$S3" "$W3" '0\n7\n0\n' 1 \
   '{d}/weaponsound.txt:2:1: error: entry 1 (weapon type 1): expected a sound type 0 to 6, found "7"'
+
+# Fresh slips in a file of four records, one a row (status|record 1's line|
+# what the check says): one finding each, at the place to edit; what the slip
+# breaks further on is a note of it.
+while IFS='|' read -r status line want; do
+  run '[TARQUELL]\nWeaponID=4\n' "1 0 0 0 1 1.0 Pistol\n$line\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n" - "$status" "$want"
+  [ "$(grep -c ': error: \|: warning: ' "$dir/case$n/out.txt")" -eq 1 ] || { echo "case $n: not one finding"; failed=1; }
+done <<'EOF'
+1|1 0 0 0 2 1.5x Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1), field 6 (aiming zoom): "1.5x" has "x" after the number
+1|1 0 0 0 2 1.5 Shotgun # pump|{d}/weapons.txt:2:23: error: a remark "# pump": weapons.txt takes no remarks
+0|1 0 0 0 2\n1.5 Shotgun|{d}/weapons.txt:2:10: warning: record 1 (weapon type 1) goes on on line 3
+1|1 0 0 0 2 1.5 Shotgun x|{d}/weapons.txt:2:23: note: the plug-in then stops here: record 2 (weapon type 2), field 1 (fire type)
+1|1 0 0 0 2 1.5 0.5 Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1): a field too many stands somewhere in fields 6 to 7 (columns 11 to 15)
+0|1 0 0 2 1.5 Shotgun|{d}/weapons.txt:2:1: warning: record 1 (weapon type 1): a field is missing somewhere in fields 1 to 5 (columns 1 to 9)
+1|1\t0 0\t 0 2 1,5\tShotgun|{d}/weapons.txt:2:12: error: record 1 (weapon type 1), field 6 (aiming zoom): "1,5" has a decimal comma
+1|0x1F 0 0 0 2 1.5 Shotgun|help: write 31 in place of "0x1F" on line 2: the same number in decimal [safe]
+0|1 0 0 0 2 1.5 Shotgun 1 0 0 0 1 1.0 Revolver|{d}/weapons.txt:4:1: note: 1 record after the 4
+EOF
+# The same slip on the next line again does not hide the first one.
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma' '(1 error, 0 warnings)'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1\n1.0 Pistol\n1 0 0 0 1\n1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
+  '{d}/weapons.txt:1:10: warning: record 0 (weapon type 0) goes on on line 2' 'note: the same in record 1' '(1 warning)'
+# A record left out, or pasted twice away from its original: the labels of
+# weaponsound.txt tell where.
+L4='Pistol 0\nShotgun 0\nRifle 0\nCarbine 0\n'
+run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' "$L4" 1 \
+  '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), labelled "Shotgun" in weaponsound.txt, is missing here' \
+  '{d}/weapons.txt:4:1: note: the plug-in then stops here: record 3' 'help: insert the line "1 0 0 0 1 1.0 Shotgun" before line 2'
+run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' "$L4" 0 \
+  '{d}/weapons.txt:4:1: warning: record 3 (weapon type 3) repeats record 1 ("Shotgun"): a record pasted twice?' \
+  '{d}/weapons.txt:5:1: note: 1 record after the 4' 'help: remove line 4: the copy [needs a choice]'
+# Nothing tells which: the range where it can be.
+run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:4:1: error: record 3 (weapon type 3): expected a record, found the end of the file' \
+  '{d}/weapons.txt:1:1: note: nothing tells which record is missing, if one is: weaponsound.txt holds no labels'
 
 # Counts the game cannot hold, and the settings file.
 run '[TARQUELL]\nWeaponID=300\n' "$W3" - 1 \
@@ -187,10 +223,11 @@ run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 5\nCarbine 0\n' 0 \
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:2:14: warning: record 1 (weapon type 1) has no name' \
   '{d}/weapons.txt:3:1: note: the plug-in takes "1" from line 3 as its name' \
-  '{d}/weapons.txt:3:11: note: record 2 (weapon type 2), field 5' 'help: write the name at the end of line 2, after 1.0'
+  '{d}/weapons.txt:3:3: note: record 2 (weapon type 2) starts here' 'help: write the name at the end of line 2, after 1.0'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Sawn Off\n' - 0 \
   '{d}/weapons.txt:3:15: warning: record 2 (weapon type 2), field 7 (name): "Sawn Off" holds a blank, so the name is cut to "Sawn"' \
-  'help: write the name without blanks, such as Sawn_Off'
+  '{d}/weapons.txt:3:20: note: the plug-in ignores the rest of the line, "Off"' \
+  'help: write Sawn_Off in place of "Sawn Off" on line 3: a name takes no blanks [needs a choice]'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n0x1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), field 1 (fire type): "0x1" is hexadecimal' \
   '{d}/weapons.txt:2:2: note: the plug-in takes 0 and stops at "x1"' 'help: write 1 in place of "0x1" on line 2: the same number in decimal [safe]'
@@ -288,7 +325,7 @@ run "$S3" "$W3"'\x1a1 0 0 0 1 1.0 Rifle\n' '0\r\n0\r\n0\r\n\x1a7\n' 0 '(0 warnin
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\r1 0 0 0 1 1.0 Shotgun\r1 0 x 0 1 1.0 Carbine\r' - 1 \
   '{d}/weapons.txt:3:5: error: record 2 (weapon type 2), field 3 (physics type)'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pist\xc3\xb6l\r\n1 0 0 0 1 1.0 \xc3\x9cber x\r\n1 0 0 0 1 1.0 Carbine\r\n' - 1 \
-  '{d}/weapons.txt:2:20: error: record 2 (weapon type 2), field 1 (fire type)'
+  '{d}/weapons.txt:2:20: note: the plug-in then stops here: record 2 (weapon type 2), field 1 (fire type)'
 run '[TARQUELL]\nWeaponID=3\n' '\xEF\xBB\xBF'"$W3" - 1 \
   '{d}/weapons.txt:1:1: error: weapons.txt begins with a UTF-8 byte order mark'
 run '[TARQUELL]\nWeaponID=3\n' '\xFF\xFE1\0 \0' - 1 \
