@@ -267,11 +267,8 @@ long DigitLines(const std::string& t, size_t b, size_t e)
     long lines = 0;
     bool digit = false;
     for (size_t p = b; p < e; ++p) {
-        if (t[p] == '\n' || t[p] == '\r') {
-            lines += digit;
-            digit = false;
-        }
-        digit = digit || Digit(t[p]);
+        lines += digit && (t[p] == '\n' || t[p] == '\r');
+        digit = Digit(t[p]) || (digit && t[p] != '\n' && t[p] != '\r');
     }
     return lines + digit;
 }
@@ -279,11 +276,11 @@ long DigitLines(const std::string& t, size_t b, size_t e)
 size_t LineStart(const TextFile& tf, int line) { return tf.lineStarts[line - 1]; }
 int Lines(const TextFile& tf) { return static_cast<int>(tf.lineStarts.size()); }
 
-// Line bad and the one after it, as an edit leaves them.
+// The end of line bad and the one after it: what a repair of line bad touches.
 size_t PairEnd(const TextFile& tf, int bad) { return EndOfLine(tf, LineStart(tf, std::min(bad + 1, Lines(tf)))); }
 
 // The repairs of line bad that keep the count of lines with a digit, or
-// bring it nearer N; those that leave it nearest, in the search's order.
+// bring it nearer N: those that leave it nearest, in the search's order.
 std::vector<Repair> Chosen(const Search& s, int bad)
 {
     const std::string& t = s.tf.text;
@@ -292,12 +289,9 @@ std::vector<Repair> Chosen(const Search& s, int bad)
     std::vector<std::pair<long, Repair>> kept;
     long best = gap + 1;
     for (const Repair& r : Repairs(s.tf, bad, 2, s.shape)) {
-        if (r.to > e)
-            continue;
         const std::string piece = t.substr(b, r.from - b) + r.text + t.substr(r.to, e - r.to);
-        const long delta = DigitLines(piece, 0, piece.size()) - before;
-        const long g = labs(s.digitLines + delta - s.n);
-        if (delta == 0 || g < gap) {
+        const long delta = DigitLines(piece, 0, piece.size()) - before, g = labs(s.digitLines + delta - s.n);
+        if (r.to <= e && (delta == 0 || g < gap)) {
             kept.push_back({g, r});
             best = std::min(best, g);
         }
@@ -309,8 +303,7 @@ std::vector<Repair> Chosen(const Search& s, int bad)
     return out;
 }
 
-// The repair explains the reader's error: with it, the reader stops
-// elsewhere, or not at all.
+// With the repair, the reader stops elsewhere, or not at all.
 bool Explains(const Search& s, const Repair& r, int32_t rows, const SoundError& e)
 {
     const std::string t = Repaired(s.tf.text, r);
@@ -322,48 +315,19 @@ bool Explains(const Search& s, const Repair& r, int32_t rows, const SoundError& 
     return x.kind != e.kind || x.entry != e.entry || x.field != e.field;
 }
 
-// A digit that the plug-in takes as a type digit, inside the word at word of
-// line text (offset ls): a label or a remark.
-Finding DigitFinding(const Search& s, size_t at, const std::string& word, int32_t entry,
-                     const std::string& where)
-{
-    const size_t d = NextDigit(s.tf, at);
-    Finding f = At(s.tf, kWarning, d,
-                   EntryOf(entry, s.n) + ": its type digit " + s.tf.text.substr(d, 1) + " stands " +
-                       (word.size() > 1 ? "inside the word \"" + Printable(word) + "\"" : where),
-                   1);
-    f.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or "
-                      "remark with a digit in it becomes an entry, and every later entry is "
-                      "shifted");
-    return f;
-}
-
-// A label word with a digit: the fix keeps its other characters.
-void LabelFix(const Search& s, size_t at, const std::string& word, Finding& f)
-{
-    std::string bare;
-    for (char c : word)
-        if (!Digit(c))
-            bare += c;
-    size_t from = at;
-    while (bare.empty() && from > 0 && (s.tf.text[from - 1] == ' ' || s.tf.text[from - 1] == '\t'))
-        --from;
-    f.fixes.push_back(EditFix(s.tf, kFile, from, at + word.size(), bare, kNeedsChoice,
-                              "keep labels free of digits"));
-}
-
 struct Cause {
     Finding f;
     bool repaired = false;   // by a repair that the search found
-    bool explained = false;  // and that explains the reader's error
+    bool explained = false;  // that explains where the reader stops
     bool same = false;       // the plug-in reads the line as meant
     bool readsOn = false;    // numbers missing: the reader goes on into the next line
     int lines = 1;           // the lines that the repair gives the shape
 };
 
 // The finding for the repair r of line bad, or for the places alts where the
-// same repair would do, when nothing tells which is meant.
-Cause Render(const Search& s, int bad, const Repair& r, const std::vector<Repair>& alts)
+// same repair would do when nothing tells which is meant; without r, what
+// stands on the line where no single edit mends it.
+Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair>& alts)
 {
     const TextFile& tf = s.tf;
     const std::string& t = tf.text;
@@ -372,220 +336,173 @@ Cause Render(const Search& s, int bad, const Repair& r, const std::vector<Repair
     const LineRead lr = ReadLine(*s.in, line);
     const int32_t entry = DigitLines(t, 0, ls);
     const int words = static_cast<int>(lr.words.size());
-    int idx = words - 1;  // the word of the repair
-    for (int k = 0; k < words; ++k)
-        if (ls + lr.words[k].b == r.word)
-            idx = k;
-    const std::string word = idx >= 0 ? lr.Text(line, idx) : std::string();
-    std::string fixed = Repaired(t.substr(0, PairEnd(tf, bad)), r).substr(ls);
+    // The word of the repair, or the first out of shape, and the number
+    // (from 1) that it is, or that a field added there becomes.
+    auto indexOf = [&](const Repair* a) {
+        int k = a ? words - 1 : lr.bad;
+        for (int j = 0; a && j < words; ++j)
+            k = ls + lr.words[j].b == a->word ? j : k;
+        return k;
+    };
+    auto numberOf = [&](const Repair* a) {
+        return indexOf(a) - lr.typeWord + (a && a->kind == kFieldAdded && a->text[0] == ' ');
+    };
+    const int idx = indexOf(r), field = numberOf(r), given = words - 1 - lr.typeWord;
+    const size_t at = r ? r->at : idx < words ? ls + lr.words[idx].b : le;
+    const std::string word = idx < words ? lr.Text(line, idx) : std::string();
+    std::string fixed = r ? Repaired(t.substr(0, PairEnd(tf, bad)), *r).substr(ls) : line;
     const LineRead rl = ReadLine(*s.in, fixed.substr(0, fixed.find_first_of("\r\n")));
     const int type = rl.typeWord >= 0 ? rl.type : lr.type;
     const char* fields = type >= 0 && kSoundFields[type] ? kSoundFields[type] : "";
     const int wants = static_cast<int>(strlen(fields));
-    const int given = lr.typeWord >= 0 ? words - 1 - lr.typeWord : 0;
-    const bool atEnd = r.kind == kFieldAdded && r.text[0] == ' ';
-    // The number (from 1) that the word is, or that the field added becomes.
-    auto numberOf = [&](const Repair& a) {
-        for (int k = 0; k < words; ++k)
-            if (ls + lr.words[k].b == a.word)
-                return k - lr.typeWord + (a.kind == kFieldAdded && a.text[0] == ' ');
-        return 0;
-    };
-    const int field = numberOf(r);
     std::string expected;
     const std::string name = field >= 1 && field <= wants ? ", " + FieldName(type, field, &expected) : "";
-    const std::string takes = Entry(entry) + ": sound type " + std::to_string(type) + " takes " +
-                              Numbers(wants) + ", ";
     const std::string lineNo = "line " + std::to_string(bad);
+    const std::string takes = Entry(entry) + ": sound type " + std::to_string(type) + " takes " + Numbers(wants);
     Cause c;
-    c.repaired = true;
+    c.repaired = r != nullptr;
     Finding& f = c.f;
-    f = At(tf, kWarning, r.at, "", word.size());
+    f = At(tf, kWarning, at, "", word.size());
     auto fix = [&](size_t b, size_t e, const std::string& text, Applicability a, const std::string& why) {
         f.fixes.push_back(EditFix(tf, kFile, b, e, text, a, why));
     };
-    if (!alts.empty() && (r.kind == kWordRemoved || r.kind == kFieldAdded)) {
+    // A digit where the plug-in takes it as a type digit: in a label word,
+    // or in a remark.
+    auto digitIn = [&](size_t from, const std::string& w, int32_t i, const std::string& where) {
+        const size_t d = NextDigit(tf, from);
+        f = At(tf, kWarning, d, EntryOf(i, s.n) + ": its type digit " + t.substr(d, 1) + " stands " +
+                                    (w.size() > 1 ? "inside the word \"" + Printable(w) + "\"" : where), 1);
+        f.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or "
+                          "remark with a digit in it becomes an entry, and every later entry is "
+                          "shifted");
+        if (!where.empty())
+            return;
+        std::string bare;  // the label's other characters
+        for (char ch : w)
+            bare += Digit(ch) ? "" : std::string(1, ch);
+        fix(from, bare.empty() ? NextNonSpace(tf, from + w.size()) : from + w.size(), bare, kNeedsChoice,
+            "keep labels free of digits");
+    };
+    if (!alts.empty() && (r->kind == kWordRemoved || r->kind == kFieldAdded)) {
         int cb, ce, lb;
         PlaceOf(tf, alts.front().at, &lb, &cb);
         PlaceOf(tf, alts.back().at, &lb, &ce);
-        const int first = numberOf(alts.front());
+        const int first = numberOf(&alts.front());
         f = At(tf, kWarning, alts.front().at,
                (first < 1 ? Entry(entry) + ": " + lineNo + " holds a word too many, somewhere in columns "
-                          : takes + lineNo + " gives " + std::to_string(given) +
-                                (r.kind == kFieldAdded ? ": one is missing" : ": one too many") +
+                          : takes + ", " + lineNo + " gives " + std::to_string(given) +
+                                (r->kind == kFieldAdded ? ": one is missing" : ": one too many") +
                                 " somewhere in numbers " + std::to_string(first) + " to " +
-                                std::to_string(numberOf(alts.back())) + " (columns ") +
+                                std::to_string(numberOf(&alts.back())) + " (columns ") +
                    std::to_string(cb) + " to " + std::to_string(ce) + (first < 1 ? "" : ")"),
                std::max(WordEnd(tf, alts.back().word), alts.back().at) - alts.front().at);
         f.rule = kRuleSoundLayout;
-        c.readsOn = r.kind == kFieldAdded;
+        c.readsOn = r->kind == kFieldAdded;
         return c;
     }
-    switch (r.kind) {
+    if (!r) {
+        if (idx == lr.typeWord && word.size() == 2 && (word[0] == '-' || word[0] == '+') && type <= 6) {
+            // The search removes words, not characters of them: a sign
+            // before the type digit, passed over as label text.
+            f = At(tf, kWarning, at, EntryOf(entry, s.n) + ": \"" + word + "\": a sound type takes no sign", 2);
+            f.notes.push_back("the plug-in passes over \"" + word.substr(0, 1) + "\" as label text and reads " +
+                              word.substr(1) + " as the type digit");
+            fix(at, at + 1, "", kSafe, "sound types run from 0 to 6, and the plug-in reads " + word.substr(1) +
+                                           " either way");
+            c.same = true;
+        } else if (idx == lr.typeWord && word.size() > 1) {
+            digitIn(at, word, entry, "");  // nor does it part a word: "Revolver5"
+        } else {
+            f.text = idx == words ? takes + ", " + lineNo + " gives " + std::to_string(given)
+                     : name.empty() ? takes + ", and " + lineNo + " gives more: \"" + Printable(word) + "\""
+                                    : Entry(entry) + name + ": expected " + expected + ", found \"" + Printable(word) + "\"";
+            f.excerpt = Excerpt(tf, at, std::max<size_t>(word.size(), 1));
+            f.rule = kRuleSoundLayout;
+        }
+        return c;
+    }
+    const std::string quoted = "\"" + Printable(word) + "\"";
+    switch (r->kind) {
     case kPointForComma: {
         std::string point = word;
-        point[r.from - r.word] = '.';
-        f.text = Entry(entry) + name + ": \"" + Printable(word) + "\" has a decimal comma";
-        fix(r.word, r.word + word.size(), point, kSafe, "decimal numbers take a full stop");
+        point[r->from - r->word] = '.';
+        f.text = Entry(entry) + name + ": " + quoted + " has a decimal comma";
+        fix(r->word, r->word + word.size(), point, kSafe, "decimal numbers take a full stop");
         break;
     }
     case kSuffixDropped: {
-        const std::string kept = t.substr(r.word, r.from - r.word), suffix = t.substr(r.from, r.to - r.from);
+        const std::string kept = t.substr(r->word, r->from - r->word), suffix = t.substr(r->from, r->to - r->from);
         const bool hex = kept.back() == '0' && kept.size() <= 2 && (suffix[0] == 'x' || suffix[0] == 'X') &&
                          suffix.size() > 1 && suffix.size() <= 8 &&
                          suffix.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-        f.text = Entry(entry) + (idx == rl.typeWord ? "" : name) + ": \"" + Printable(word) + "\" ";
+        f.text = Entry(entry) + (idx == rl.typeWord ? "" : name) + ": " + quoted;
         if (hex) {
-            f.text += "is hexadecimal";
-            fix(r.word, r.to, std::to_string(strtoll(word.c_str(), nullptr, 16)), kSafe,
-                "the same number in decimal");
+            f.text += " is hexadecimal";
+            fix(r->word, r->to, std::to_string(strtoll(word.c_str(), nullptr, 16)), kSafe, "the same number in decimal");
         } else if (!name.empty() && fields[field - 1] == 'd' && (suffix[0] == '.' || suffix[0] == ',')) {
-            f.text += "is not a whole number";
-            fix(r.word, r.to, kept, kNeedsChoice, "the whole number that the plug-in takes");
+            f.text += " is not a whole number";
+            fix(r->word, r->to, kept, kNeedsChoice, "the whole number that the plug-in takes");
         } else {
-            f.text += "has \"" + Printable(suffix) + "\" after the " +
-                      (idx == rl.typeWord ? "type digit" : "number");
-            fix(r.from, r.to, "", kNeedsChoice, "the plug-in reads numbers without it");
+            f.text += " has \"" + Printable(suffix) + "\" after the " + (idx == rl.typeWord ? "type digit" : "number");
+            fix(r->from, r->to, "", kNeedsChoice, "the plug-in reads numbers without it");
         }
         break;
     }
     case kRemarkRemoved: {
-        const size_t d = NextDigit(tf, r.word);
-        std::string dw;  // the word that holds the digit
-        for (const Word& x : lr.words)
-            if (ls + x.b <= d && d < ls + x.e)
-                dw = line.substr(x.b, x.e - x.b);
-        f = DigitFinding(s, d, dw, idx <= lr.typeWord ? entry : entry + 1,
-                         "in the remark \"" + Printable(t.substr(r.word, le - r.word)) + "\"");
-        fix(r.from, r.to, "", kSafe, "the plug-in knows no remarks: it reads their digits");
+        size_t d = NextDigit(tf, r->word), w = d;
+        while (w > r->word && !IsSpace(t[w - 1]))
+            --w;
+        digitIn(d, WordAt(tf, w), idx <= lr.typeWord ? entry : entry + 1,
+                "in the remark \"" + Printable(t.substr(r->word, le - r->word)) + "\"");
+        fix(r->from, r->to, "", kSafe, "the plug-in knows no remarks: it reads their digits");
         break;
     }
-    case kWordsJoined: {
-        const size_t b = ls + lr.words[idx - 1].b;
-        f = At(tf, kWarning, b, Entry(entry) + ": \"" + Printable(t.substr(b, r.word + word.size() - b)) +
-                                    "\" holds a blank", r.word + word.size() - b);
-        fix(r.from, r.to, "_", kNeedsChoice, "one word");
-        break;
-    }
-    case kLineSplit: {
+    case kLineSplit:
         f.text = lineNo + " holds more than one entry: " + EntryOf(entry + 1, s.n) +
-                 " takes its type digit from " + FoundAt(tf, NextDigit(tf, r.at));
+                 " takes its type digit from " + FoundAt(tf, NextDigit(tf, r->at));
         f.rule = kRuleSoundLayout;
-        Fix split;
-        split.edits.push_back(EditText(tf, kFile, r.from, le, ""));
-        if (bad < Lines(tf))
-            split.edits.push_back(EditText(tf, kFile, LineStart(tf, bad + 1), LineStart(tf, bad + 1),
-                                           t.substr(r.to, le - r.to) + "\n"));
-        else
-            split.edits.back().text = "\n" + t.substr(r.to, le - r.to);
-        split.applicability = kSafe;
-        split.why = "the plug-in reads the same";
-        f.fixes.push_back(split);
+        fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
         break;
-    }
     case kWordRemoved:
         if (idx <= rl.typeWord || rl.typeWord < 0) {
-            if (HasDigit(word) && word.size() > 1) {
-                f = DigitFinding(s, r.word, word, entry, "");
-                LabelFix(s, r.word, word, f);
-            } else {
-                f.text = EntryOf(entry, s.n) + ": \"" + Printable(word) + "\" is a word too many on " + lineNo;
-                fix(r.from, r.to, "", kNeedsChoice, "");
+            if (HasDigit(word) && word.size() > 1)
+                digitIn(r->word, word, entry, "");
+            else {
+                f.text = EntryOf(entry, s.n) + ": " + quoted + " is a word too many on " + lineNo;
+                fix(r->from, r->to, "", kNeedsChoice, "");
             }
         } else if (!name.empty() && !Reads(*s.in, word, 'f')) {
-            f.text = Entry(entry) + name + ": expected " + expected + ", found \"" + Printable(word) + "\"";
+            f.text = Entry(entry) + name + ": expected " + expected + ", found " + quoted;
         } else {
-            f.text = takes + "and " + lineNo + " gives one more: \"" + Printable(word) + "\"";
+            f.text = takes + ", and " + lineNo + " gives one more: " + quoted;
             f.rule = kRuleSoundLayout;
-            fix(r.from, r.to, "", kNeedsChoice, "or the sound type that takes it");
+            fix(r->from, r->to, "", kNeedsChoice, "or the sound type that takes it");
         }
         break;
     case kFieldAdded: {
         const std::string value = fields[std::max(0, std::min(field, wants) - 1)] == 'f' ? "1.0" : "0";
-        f.text = takes + lineNo + " gives " + std::to_string(given);
+        const bool atEnd = r->text[0] == ' ';
+        f.text = takes + ", " + lineNo + " gives " + std::to_string(given);
         f.rule = kRuleSoundLayout;
-        f.excerpt = Excerpt(tf, r.at, atEnd ? 1 : word.size());
-        fix(r.from, r.to, atEnd ? " " + value : value + " ", kNeedsChoice,
+        f.excerpt = Excerpt(tf, r->at, atEnd ? 1 : word.size());
+        fix(r->from, r->to, atEnd ? " " + value : value + " ", kNeedsChoice,
             "the 1 missing number, with values of your choice" +
                 std::string(given == 0 ? ", or sound type 0 or 5, which take none" : ""));
         c.readsOn = true;
         break;
     }
-    case kLinesJoined: {
-        const size_t next = LineStart(tf, bad + 1), nextEnd = EndOfLine(tf, next);
-        f = At(tf, kWarning, r.at, Entry(entry) + " takes its numbers from " + lineNo + " to line " +
-                                       std::to_string(bad + 1), 1);
+    case kLinesJoined:
+        f = At(tf, kWarning, r->at, Entry(entry) + " takes its numbers from " + lineNo + " to line " +
+                                        std::to_string(bad + 1), 1);
         f.notes.push_back("if it has a number too few, it takes the next entry's type digit as its "
                           "last number, and every later entry is shifted");
         f.rule = kRuleSoundLayout;
-        Fix join;
-        join.edits.push_back(EditText(tf, kFile, le, le, " " + t.substr(NextNonSpace(tf, next), nextEnd - NextNonSpace(tf, next))));
-        join.edits.push_back(EditText(tf, kFile, next, bad + 1 < Lines(tf) ? LineStart(tf, bad + 2) : nextEnd, ""));
-        join.applicability = kSafe;
-        join.why = "the plug-in reads the same";
-        f.fixes.push_back(join);
+        fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
         c.lines = 2;
         break;
+    case kWordsJoined:  // no help here: a word joined to another keeps its digits
+        break;
     }
-    }
-    return c;
-}
-
-// Line bad, out of shape where no single edit mends it: what stands there.
-Cause Describe(const Search& s, int bad)
-{
-    const TextFile& tf = s.tf;
-    const size_t ls = LineStart(tf, bad);
-    const std::string line = LineText(tf, bad);
-    const LineRead lr = ReadLine(*s.in, line);
-    const int32_t entry = DigitLines(tf.text, 0, ls);
-    const int words = static_cast<int>(lr.words.size());
-    const std::string w = lr.bad < words ? lr.Text(line, lr.bad) : std::string();
-    const size_t at = lr.bad < words ? ls + lr.words[lr.bad].b : EndOfLine(tf, ls);
-    Cause c;
-    Finding& f = c.f;
-    if (lr.bad == lr.typeWord && w.size() == 2 && (w[0] == '-' || w[0] == '+') && lr.type <= 6) {
-        // The search removes words, not characters of them: a sign before
-        // the type digit, passed over as label text.
-        f = At(tf, kWarning, at, EntryOf(entry, s.n) + ": \"" + w + "\": a sound type takes no sign", 2);
-        f.notes.push_back("the plug-in passes over \"" + w.substr(0, 1) + "\" as label text and reads " +
-                          w.substr(1) + " as the type digit");
-        f.fixes.push_back(EditFix(tf, kFile, at, at + 1, "", kSafe,
-                                  "sound types run from 0 to 6, and the plug-in reads " + w.substr(1) +
-                                      " either way"));
-        c.same = true;
-        return c;
-    }
-    if (lr.bad == lr.typeWord && w.size() > 1) {
-        // Nor does it part a word: "Revolver5", a label glued to its type digit.
-        f = DigitFinding(s, at, w, entry, "");
-        LabelFix(s, at, w, f);
-        return c;
-    }
-    const char* fields = lr.type >= 0 && kSoundFields[lr.type] ? kSoundFields[lr.type] : "";
-    const int wants = static_cast<int>(strlen(fields)), k = lr.bad - lr.typeWord;
-    std::string text = Entry(entry) + ": sound type " + std::to_string(lr.type) + " takes " + Numbers(wants);
-    if (lr.bad == words)
-        text += ", line " + std::to_string(bad) + " gives " + std::to_string(words - 1 - lr.typeWord);
-    else if (k >= 1 && k <= wants) {
-        std::string expected;
-        text = Entry(entry) + ", " + FieldName(lr.type, k, &expected) + ": expected " + expected +
-               ", found \"" + Printable(w) + "\"";
-    } else
-        text += ", and line " + std::to_string(bad) + " gives more: \"" + Printable(w) + "\"";
-    f = At(tf, kWarning, at, text, w.empty() ? 1 : w.size());
-    f.rule = kRuleSoundLayout;
-    return c;
-}
-
-// The cause on line bad: a repair, or what stands there.
-Cause CauseOn(const Search& s, int bad, int32_t rows, const SoundError& e)
-{
-    const std::vector<Repair> repairs = Chosen(s, bad);
-    if (repairs.empty())
-        return Describe(s, bad);
-    Cause c = Render(s, bad, repairs[0], Alternatives(repairs));
-    c.explained = e.kind != kSoundOk && Explains(s, repairs[0], rows, e);
     return c;
 }
 
@@ -609,41 +526,30 @@ void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows,
     int last = stopLine;  // the last line out of shape up to the reader's stop
     while (failed && last > bad && s.shape(LineText(tf, last)))
         --last;
-    auto warn = [&](Cause& c, int line) {
-        c.f.severity = kWarning;
-        int more = 0, next = 0;
-        for (int k = line + c.lines; !failed && (k = FirstBadLine(tf, k, stopLine, s.shape)) != 0; ++k)
-            next = more++ ? next : k;
-        if (more)
-            c.f.notes.push_back(NoteAt(tf, kFile, LineStart(tf, next),
-                                       more == 1 ? "this line is not one entry as written either"
-                                                 : "this line and " + std::to_string(more - 1) +
-                                                       " more are not one entry each as written either"));
-        c.f.tag = "sound-layout";  // the entries that a shift leaves over fold into it
-        AddFinding(out, c.f);
-    };
     // True when the cause on line is the error's.
     auto resolve = [&](int line) {
-        Cause c = CauseOn(s, line, rows, e);
-        if (!failed) {
-            warn(c, line);
-            return true;
-        }
-        if ((c.repaired && c.explained) || (!c.repaired && !c.same && line == last && line < stopLine)) {
+        const std::vector<Repair> repairs = Chosen(s, line);
+        Cause c = Render(s, line, repairs.empty() ? nullptr : &repairs[0], Alternatives(repairs));
+        c.explained = failed && c.repaired && Explains(s, repairs[0], rows, e);
+        if (c.explained || (failed && !c.repaired && !c.same && line == last && line < stopLine)) {
             c.f.severity = kError;
             c.f.message = SoundErrorText(e.kind);
             c.f.rule.clear();
             c.f.notes.push_back(NoteAt(tf, kFile, stop,
                                        (c.readsOn && LineOf(tf, stop) > line
                                             ? "the plug-in reads on into the next line and stops here: "
-                                            : "the plug-in then stops here: ") +
-                                           Symptom(tf, e, digit)));
+                                            : "the plug-in then stops here: ") + Symptom(tf, e, digit)));
             AddFinding(out, c.f);
             return true;
         }
-        if (c.repaired || c.same || line < stopLine)
-            warn(c, line);
-        return false;
+        if (!failed || c.repaired || c.same || line < stopLine) {
+            const int next = failed ? 0 : FirstBadLine(tf, line + c.lines, stopLine, s.shape);
+            if (next)
+                c.f.notes.push_back(NoteAt(tf, kFile, LineStart(tf, next), "this line is not one entry as written either"));
+            c.f.tag = "sound-layout";  // the entries that a shift leaves over fold into it
+            AddFinding(out, c.f);
+        }
+        return !failed;
     };
     if (bad && (resolve(bad) || (last > bad && resolve(last))))
         return;
