@@ -78,13 +78,7 @@ std::string Upper(std::string s)
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-bool HasDigit(const std::string& s)
-{
-    for (char c : s)
-        if (Digit(c))
-            return true;
-    return false;
-}
+bool HasDigit(const std::string& s) { return s.find_first_of("0123456789") != std::string::npos; }
 
 // The line shape of weaponsound.txt, as the plug-in's reader takes an entry:
 // label words without digits (the reader passes over them), the type digit
@@ -121,17 +115,11 @@ bool Reads(TextInput& in, const std::string& word, char kind)
 LineRead ReadLine(TextInput& in, const std::string& line)
 {
     LineRead r;
-    size_t p = line.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // the mark holds no digit
-    while (p < line.size()) {
-        while (p < line.size() && IsSpace(line[p]))
-            ++p;
-        size_t e = p;
-        while (e < line.size() && !IsSpace(line[e]))
-            ++e;
-        if (e > p)
-            r.words.push_back({p, e});
-        p = e;
-    }
+    const char* blank = " \t\n\v\f\r";
+    // The byte order mark holds no digit.
+    for (size_t p = line.find_first_not_of(blank, line.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3); p < line.size();
+         p = line.find_first_not_of(blank, r.words.back().e))
+        r.words.push_back({p, std::min(line.find_first_of(blank, p), line.size())});
     const int n = static_cast<int>(r.words.size());
     int k = 0;
     while (k < n && !HasDigit(r.Text(line, k)))
@@ -139,23 +127,16 @@ LineRead ReadLine(TextInput& in, const std::string& line)
     if (k == n)
         return r;
     const std::string w = r.Text(line, k);
-    r.typeWord = k;
-    r.type = line[r.words[k].b + w.find_first_of("0123456789")] - '0';
-    if (w.size() != 1 || !kSoundFields[r.type]) {
-        r.bad = k;
-        return r;
-    }
-    const char* fields = kSoundFields[r.type];
-    for (int j = 0; fields[j]; ++j)
-        if (++k >= n || !Reads(in, r.Text(line, k), fields[j])) {
-            r.bad = std::min(k, n);
-            return r;
-        }
-    while (++k < n)
-        if (HasDigit(r.Text(line, k))) {
-            r.bad = k;
-            return r;
-        }
+    r.typeWord = r.bad = k;
+    r.type = w[w.find_first_of("0123456789")] - '0';
+    const char* fields = w.size() == 1 ? kSoundFields[r.type] : nullptr;
+    for (int j = 0; fields && fields[j]; ++j)
+        if (++k >= n || !Reads(in, r.Text(line, k), fields[j]))
+            return r.bad = std::min(k, n), r;
+    while (fields && ++k < n)
+        if (HasDigit(r.Text(line, k)))
+            return r.bad = k, r;
+    r.bad = fields ? -1 : r.bad;
     return r;
 }
 
@@ -195,8 +176,10 @@ std::string Symptom(const TextFile& tf, const SoundError& e, int digit)
         return Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": expected " + expected +
                ", found " + FoundAt(tf, at);
     case kSoundBadNumber:
-        return Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": expected " + expected +
-               " that fits its field, found " + FoundAt(tf, at);
+        return Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": " + Printable(WordAt(tf, at)) +
+               (kSoundFields[digit][e.field - 1] == 'd'
+                    ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
+                    : " is beyond the range of a decimal number (about 3.4e38)");
     case kSoundOk:
         break;
     }
@@ -208,20 +191,8 @@ std::string Symptom(const TextFile& tf, const SoundError& e, int digit)
 void ReportError(const TextFile& tf, const SoundError& e, int digit, const Settings& s, Findings& out)
 {
     const size_t at = ReaderOffset(tf, e.line, e.column);
-    const std::string found = Symptom(tf, e, digit);
-    Finding f = At(tf, kError, at, found);
+    Finding f = At(tf, kError, at, Symptom(tf, e, digit));
     f.message = SoundErrorText(e.kind);
-    if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
-        f = NewFinding(kError, kFile, std::string("weaponsound.txt is saved as ") +
-                                          EncodingName(tf.encoding));
-        f.message = SoundErrorText(e.kind);
-        f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
-                          found.substr(0, found.find(':')));
-        f.helps.push_back("save it as plain text (ANSI), or as UTF-8");
-        f.rule = kRuleSoundFile;
-        AddFinding(out, f);
-        return;
-    }
     if (e.kind == kSoundMissingEntry) {
         f.notes.push_back(CountsText(s, e.entry));
         f.helps.push_back(e.entry >= 1 ? "add the missing entries, or give WeaponID = " +
@@ -236,14 +207,8 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Setti
         f.helps.push_back("write a sound type from 0 to 6: 0 and 5 take no numbers, 4 and 6 "
                           "one, 2 and 3 four, 1 eight");
     if (e.kind == kSoundBadNumber) {
-        std::string expected;
-        const std::string word = WordAt(tf, at);
         const bool whole = kSoundFields[digit][e.field - 1] == 'd';
-        f.text = Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": " +
-                 Printable(word) +
-                 (whole ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
-                        : " is beyond the range of a decimal number (about 3.4e38)");
-        if (word.size() > 100)
+        if (WordAt(tf, at).size() > 100)
             f.notes.push_back("the plug-in takes numbers of at most 100 characters");
         f.helps.push_back(whole ? "write a whole number from -2147483648 to 2147483647"
                                 : "write a smaller decimal number, such as 1.0");
@@ -710,18 +675,20 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
     const int32_t read = e.kind == kSoundOk ? rows : e.entry;
     t->rows = read;
     if (utf16) {
-        if (e.kind != kSoundOk)
-            ReportError(tf, e, t->type[e.entry], s, out);
-        else {
-            Finding f = NewFinding(kWarning, kFile,
-                                   std::string("weaponsound.txt is saved as ") +
-                                       EncodingName(tf.encoding) +
-                                       ": the plug-in reads it byte by byte and takes only its "
-                                       "digits as they come");
-            f.rule = kRuleSoundFile;
-            AddFinding(out, f);
+        const bool ok = e.kind == kSoundOk;
+        Finding f = NewFinding(ok ? kWarning : kError, kFile,
+                               std::string("weaponsound.txt is saved as ") + EncodingName(tf.encoding) +
+                                   (ok ? ": the plug-in reads it byte by byte and takes only its digits "
+                                         "as they come" : ""));
+        if (!ok) {
+            f.message = SoundErrorText(e.kind);
+            f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
+                              Entry(e.entry));
+            f.helps.push_back("save it as plain text (ANSI), or as UTF-8");
         }
-        return e.kind == kSoundOk;
+        f.rule = kRuleSoundFile;
+        AddFinding(out, f);
+        return ok;
     }
     // The labels first: an entry missing above is where the missing entries at the end come from.
     WarnLabels(tf, l, read, weapons, e.kind == kSoundMissingEntry, out);
