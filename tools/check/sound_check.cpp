@@ -465,7 +465,7 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
         fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
         c.lines = 2;
         break;
-    case kWordsJoined:  // no help here: a word joined to another keeps its digits
+    case kWordsJoined:  // never a repair here: a joined word keeps its digits, and without them it was label text
         break;
     }
     return c;
