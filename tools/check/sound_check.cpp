@@ -284,7 +284,7 @@ struct Cause {
     Finding f;
     bool repaired = false;   // by a repair that the search found
     bool explained = false;  // that explains where the reader stops
-    bool same = false;       // the plug-in reads the line as meant
+    bool same = false;       // the plug-in reads the line as meant, or as the repair has it
     bool readsOn = false;    // numbers missing: the reader goes on into the next line
     int lines = 1;           // the lines that the repair gives the shape
 };
@@ -337,6 +337,9 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
         const size_t d = NextDigit(tf, from);
         f = At(tf, kWarning, d, EntryOf(i, s.n) + ": its type digit " + t.substr(d, 1) + " stands " +
                                     (w.size() > 1 ? "inside the word \"" + Printable(w) + "\"" : where), 1);
+        if (where.empty() && Reads(*s.in, w, 'f'))
+            f.text = EntryOf(i, s.n) + ": a type digit is missing: the plug-in takes the " + t.substr(d, 1) +
+                     " of \"" + Printable(w) + "\" as one";
         f.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or "
                           "remark with a digit in it becomes an entry, and every later entry is "
                           "shifted");
@@ -427,6 +430,7 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
                  " takes its type digit from " + FoundAt(tf, NextDigit(tf, r->at));
         f.rule = kRuleSoundLayout;
         fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
+        c.same = true;
         break;
     case kWordRemoved:
         if (idx <= rl.typeWord || rl.typeWord < 0) {
@@ -464,6 +468,7 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
         f.rule = kRuleSoundLayout;
         fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
         c.lines = 2;
+        c.same = true;
         break;
     case kWordsJoined:  // never a repair here: a joined word keeps its digits, and without them it was label text
         break;
@@ -491,6 +496,16 @@ void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows,
     int last = stopLine;  // the last line out of shape up to the reader's stop
     while (failed && last > bad && s.shape(LineText(tf, last)))
         --last;
+    // A cause that shifts the entries after it: the labels that the shift
+    // makes wrong are what it breaks.
+    auto add = [&](Cause& c, int line) {
+        for (size_t i = out.list.size(); !c.same && i-- > 0;)
+            if (out.list[i].rule == kRuleSoundLabel && out.list[i].file == kFile && out.list[i].line >= line) {
+                FoldInto(c.f, out.list[i]);
+                out.list.erase(out.list.begin() + static_cast<long>(i));
+            }
+        AddFinding(out, c.f);
+    };
     // True when the cause on line is the error's.
     auto resolve = [&](int line) {
         const std::vector<Repair> repairs = Chosen(s, line);
@@ -504,15 +519,15 @@ void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows,
                                        (c.readsOn && LineOf(tf, stop) > line
                                             ? "the plug-in reads on into the next line and stops here: "
                                             : "the plug-in then stops here: ") + Symptom(tf, e, digit)));
-            AddFinding(out, c.f);
+            add(c, line);
             return true;
         }
-        if (!failed || c.repaired || c.same || line < stopLine) {
+        if (!failed || c.repaired || c.same) {
             const int next = failed ? 0 : FirstBadLine(tf, line + c.lines, stopLine, s.shape);
             if (next)
                 c.f.notes.push_back(NoteAt(tf, kFile, LineStart(tf, next), "this line is not one entry as written either"));
             c.f.tag = "sound-layout";  // the entries that a shift leaves over fold into it
-            AddFinding(out, c.f);
+            add(c, line);
         }
         return !failed;
     };
@@ -550,7 +565,7 @@ void WarnAfter(const TextFile& tf, const Layout& l, int32_t n, const Settings& s
                           "as the type digit");
         f.helps.push_back("keep text after the last entry free of digits");
         f.rule = kRuleSoundLayout;
-        AddFinding(out, f);
+        AddOrFold(out, f, "sound-layout");
     }
 }
 
