@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -103,9 +104,9 @@ struct LineRead {
 
 // The reader's own scanner on a word: the whole word is one number of kind
 // ('f' or 'd') that fits.
-bool Reads(TextInput& in, const std::string& word, char kind)
+bool Reads(TextInput& in, const char* word, size_t size, char kind)
 {
-    TextOpenMemory(in, word.data(), word.size());
+    TextOpenMemory(in, word, size);
     int32_t i;
     float f;
     const TextNumber k = kind == 'f' ? TextScanFloat(in, &f) : TextScanInt(in, &i);
@@ -121,8 +122,11 @@ LineRead ReadLine(TextInput& in, const std::string& line)
          p = line.find_first_not_of(blank, r.words.back().e))
         r.words.push_back({p, std::min(line.find_first_of(blank, p), line.size())});
     const int n = static_cast<int>(r.words.size());
+    auto digits = [&](int j) {
+        return std::any_of(&line[r.words[j].b], &line[0] + r.words[j].e, Digit);
+    };
     int k = 0;
-    while (k < n && !HasDigit(r.Text(line, k)))
+    while (k < n && !digits(k))
         ++k;
     if (k == n)
         return r;
@@ -131,10 +135,10 @@ LineRead ReadLine(TextInput& in, const std::string& line)
     r.type = w[w.find_first_of("0123456789")] - '0';
     const char* fields = w.size() == 1 ? kSoundFields[r.type] : nullptr;
     for (int j = 0; fields && fields[j]; ++j)
-        if (++k >= n || !Reads(in, r.Text(line, k), fields[j]))
+        if (++k >= n || !Reads(in, &line[r.words[k].b], r.words[k].e - r.words[k].b, fields[j]))
             return r.bad = std::min(k, n), r;
     while (fields && ++k < n)
-        if (HasDigit(r.Text(line, k)))
+        if (digits(k))
             return r.bad = k, r;
     r.bad = fields ? -1 : r.bad;
     return r;
@@ -337,7 +341,7 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
         const size_t d = NextDigit(tf, from);
         f = At(tf, kWarning, d, EntryOf(i, s.n) + ": its type digit " + t.substr(d, 1) + " stands " +
                                     (w.size() > 1 ? "inside the word \"" + Printable(w) + "\"" : where), 1);
-        if (where.empty() && Reads(*s.in, w, 'f'))
+        if (where.empty() && Reads(*s.in, w.data(), w.size(), 'f'))
             f.text = EntryOf(i, s.n) + ": a type digit is missing: the plug-in takes the " + t.substr(d, 1) +
                      " of \"" + Printable(w) + "\" as one";
         f.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or "
@@ -440,7 +444,7 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
                 f.text = EntryOf(entry, s.n) + ": " + quoted + " is a word too many on " + lineNo;
                 fix(r->from, r->to, "", kNeedsChoice, "");
             }
-        } else if (!name.empty() && !Reads(*s.in, word, 'f')) {
+        } else if (!name.empty() && !Reads(*s.in, word.data(), word.size(), 'f')) {
             f.text = Entry(entry) + name + ": expected " + expected + ", found " + quoted;
         } else {
             f.text = takes + ", and " + lineNo + " gives one more: " + quoted;
