@@ -120,12 +120,14 @@ const Fault kFaults[] = {
      ""},
     {{kWithSound, kThree, "1\t0.5\t1.0\t0.0\t11\t12\t0\t0\n2\t1.0\t0.8\t23\t24\n0\n"},
      "\"weaponsound.txt\" format is not correct.",
-     "weaponsound.txt:4:1: error: entry 1 (weapon type 1), number 6 of sound type 1, P2",
-     "note: entry 0 takes numbers from the line after its type digit"},
+     "weaponsound.txt:1:15: error: entry 0 (weapon type 0): sound type 1 takes 8 numbers, line 1 gives 7: "
+     "one is missing somewhere in numbers 4 to 8",
+     "weaponsound.txt:4:1: note: the plug-in reads on into the next line and stops here: entry 1 (weapon type 1), "
+     "number 6 of sound type 1, P2"},
     {{kWithSound, kThree, "0\n0\n4"},
      "\"weaponsound.txt\" format is not correct.",
-     "weaponsound.txt:3:2: error: entry 2 (weapon type 2), number 1 of sound type 4, F0",
-     "found the end of the file"},
+     "weaponsound.txt:3:2: error: entry 2 (weapon type 2): sound type 4 takes 1 number, line 3 gives 0",
+     "number 1 of sound type 4, F0: expected a decimal number such as 0.5, found the end of the file"},
     {{kWithSound, kThree, "0\n6\t99999999999\n0\n"},
      "\"weaponsound.txt\" format is not correct.",
      "weaponsound.txt:2:3: error: entry 1 (weapon type 1), number 1 of sound type 6, P0",
@@ -218,9 +220,9 @@ const Warning kWarnings[] = {
      "weaponsound.txt:4:1: warning: 2 entries after the 3 that the plug-in reads",
      "the file holds 5 entries"},
     {{kWithSound, kThree, "4\t0.5\t0\n0\n0\n"},
-     "weaponsound.txt:1:7: warning: line 1 holds more than one entry: entry 1 (weapon type 1) takes "
-     "its type digit from \"0\"",
-     "if entry 0 has a number too many"},
+     "weaponsound.txt:1:3: warning: entry 0 (weapon type 0): sound type 4 takes 1 number, line 1 gives 2: "
+     "one too many somewhere in numbers 1 to 2",
+     "weaponsound.txt:3:1: note: 1 entry after the 3 that the plug-in reads"},
     {{kWithSound, kThree, "1\t0.5\t1.0\t0.0\t11\t12\t0\t0\n0\n0\n0\n"},
      "weaponsound.txt:1:24: warning: entry 0 (weapon type 0) takes its numbers from line 1 to line 2",
      "if it has a number too few"},

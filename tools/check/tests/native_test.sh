@@ -203,9 +203,11 @@ run "$S3" "$W3" 'Pistol 0\nShotgun 4\nCarbine 0\n' 1 \
   '{d}/weaponsound.txt:2:10: error: entry 1 (weapon type 1): sound type 4 takes 1 number, line 2 gives 0' \
   '{d}/weaponsound.txt:3:1: note: the plug-in reads on into the next line and stops here' \
   'help: write "1.0" at line 2, column 10: the 1 missing number, with values of your choice'
+# A number too many where either number could be meant: the range, no edit.
 run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 12\nCarbine 0\n' 1 \
-  '{d}/weaponsound.txt:2:15: error: entry 1 (weapon type 1): sound type 4 takes 1 number, and line 2 gives one more: "12"' \
-  '{d}/weaponsound.txt:3:1: note: the plug-in then stops here' 'help: remove "12" from line 2: or the sound type that takes it [needs a choice]'
+  '{d}/weaponsound.txt:2:11: error: entry 1 (weapon type 1): sound type 4 takes 1 number, line 2 gives 2: one too many somewhere in numbers 1 to 2 (columns 11 to 15)' \
+  '{d}/weaponsound.txt:3:1: note: the plug-in then stops here' '(1 error, 0 warnings)'
+grep -q '^help: remove' "$dir/case$n/out.txt" && { echo "case $n: an edit offered where nothing tells which"; failed=1; }
 # A record pasted twice: one warning at the copy; the surplus it makes is its note.
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:2:1: warning: record 1 (weapon type 1) repeats record 0 ("Pistol"): a record pasted twice?' \
@@ -217,9 +219,32 @@ run "$S3" "$W3" 'Pistol 0\nCarbine 0\n' 1 \
   'help: insert the line "Shotgun 0" before line 2: with the sound of your choice (0: none) [needs a choice]' '(1 error, 0 warnings)'
 # A number too many that loads: one warning at it, what it leaves over a note.
 run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 5\nCarbine 0\n' 0 \
-  '{d}/weaponsound.txt:2:15: warning: line 2 holds more than one entry' \
-  '{d}/weaponsound.txt:3:9: note: 1 entry after the 3 that the plug-in reads' \
-  'help: remove "5" from line 2: the number too many of entry 1 [needs a choice]' '(1 warning)'
+  '{d}/weaponsound.txt:2:11: warning: entry 1 (weapon type 1): sound type 4 takes 1 number, line 2 gives 2: one too many somewhere in numbers 1 to 2' \
+  '{d}/weaponsound.txt:3:9: note: 1 entry after the 3 that the plug-in reads' '(1 warning)'
+run "$S3" "$W3" 'Pistol 0\nShotgun 6 0.5 5\nCarbine 0\n' 0 \
+  '{d}/weaponsound.txt:2:11: warning: entry 1 (weapon type 1): sound type 6 takes 1 number, and line 2 gives one more: "0.5"' \
+  '{d}/weaponsound.txt:2:15: note: 2 entries after the 3 that the plug-in reads' \
+  'help: remove "0.5" from line 2: or the sound type that takes it [needs a choice]' '(1 warning)'
+# Slips in weaponsound.txt that the cases above do not hold: one finding
+# each, at the place to edit (or the range where nothing tells which).
+# SOUND|STATUS|FINDING
+while IFS='|' read -r sound status want; do
+  run "$S3" "$W3" "$sound" "$status" "{d}/weaponsound.txt:$want"
+  [ "$(grep -c ': error: \|: warning: ' "$dir/case$n/out.txt")" -eq 1 ] || { echo "case $n: not one finding"; failed=1; }
+done <<'EOF'
+Pistol 0\nShotgun 6 12 13\nCarbine 0\n|1|2:11: error: entry 1 (weapon type 1): sound type 6 takes 1 number, line 2 gives 2: one too many somewhere in numbers 1 to 2 (columns 11 to 14)
+Pistol 0\nShotgun 2 0.5f 1.0 23 24\nCarbine 0\n|1|2:11: error: entry 1 (weapon type 1), number 1 of sound type 2, F0: "0.5f" has "f" after the number
+Pistol 0\nShotgun 2 1.0 0,8 23 24\nCarbine 0\n|1|2:15: error: entry 1 (weapon type 1), number 2 of sound type 2, F1: "0,8" has a decimal comma
+Pistol 0\nShotgun 6 0x1F\nCarbine 0\n|1|2:11: error: entry 1 (weapon type 1), number 1 of sound type 6, P0: "0x1F" is hexadecimal
+Pistol 0 ; 2 shots\nShotgun 0\nCarbine 0\n|1|1:12: error: entry 1 (weapon type 1): its type digit 2 stands in the remark "; 2 shots"
+Pistol 0\nShotgun 2 1.0 0.8\n23 24\nCarbine 0\n|0|2:18: warning: entry 1 (weapon type 1) takes its numbers from line 2 to line 3
+Pistol 0\nAK47 1 0.5 1.0 0.0 11 12 0 0 0\nCarbine 0\n|0|2:3: warning: entry 1 (weapon type 1): its type digit 4 stands inside the word "AK47"
+Pistol 0\nShotgun 1 0.5 0.8 1.0 11 0 0 0\nCarbine 0\n|1|2:23: error: entry 1 (weapon type 1): sound type 1 takes 8 numbers, line 2 gives 7: one is missing somewhere in numbers 4 to 8
+Pistol 0 Shotgun 0\nCarbine 0\n|0|1:10: warning: line 1 holds more than one entry: entry 1 (weapon type 1) takes its type digit from "0"
+Pistol\t0\nShotgun \t4\t0.5 \nCarbine 0 5\n|0|3:9: warning: entry 2 (weapon type 2): line 3 holds a word too many, somewhere in columns 9 to 11
+0\n0\n0\n; v2 of the sounds\n|0|4:3: warning: text with a digit after the 3 entries that the plug-in reads: "v2"
+Pistol 0\n5Shotgun 2 1.0 0.8 23 24\nCarbine 0\n|0|2:1: warning: entry 1 (weapon type 1): its type digit 5 stands inside the word "5Shotgun"
+EOF
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:2:14: warning: record 1 (weapon type 1) has no name' \
   '{d}/weapons.txt:3:1: note: the plug-in takes "1" from line 3 as its name' \
