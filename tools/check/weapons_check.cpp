@@ -278,6 +278,8 @@ struct WeaponCheck {
                 const bool word = k < words.size() && b == words[k].b;
                 if (word && e == words[k].e)
                     continue;
+                if (error && stopAt >= b && stopAt < e)
+                    break;  // the reader refuses this field itself ("1.0e"): its stop tells
                 const std::string took = "the plug-in takes " + tf.text.substr(b, e - b) + " and ";
                 const std::string rest = "\"" + Printable(WordAt(tf, e)) + "\"";
                 stopTold = word && error && e == stopAt;
