@@ -44,8 +44,3 @@ size_t FloatEnd(const std::string& t, size_t p)
     }
     return e;
 }
-
-bool RunsOn(const std::string& t, size_t end)
-{
-    return end < t.size() && (t[end] == '.' || t[end] == ',');
-}

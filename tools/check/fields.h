@@ -14,6 +14,3 @@ size_t IntEnd(const std::string& t, size_t p);
 // p when there is none.
 size_t FloatEnd(const std::string& t, size_t p);
 
-// True when a whole number ending at end runs on into "." or ",": the usual
-// slips (a decimal number, a decimal comma) that shift the fields after it.
-bool RunsOn(const std::string& t, size_t end);

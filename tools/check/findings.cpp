@@ -27,7 +27,14 @@ std::string FixHelp(const Fix& fix)
         std::string one;
         const std::string line = std::to_string(e.startLine);
         const bool wholeLines = e.startColumn == 1 && e.endColumn == 1 && e.endLine > e.startLine;
-        if (e.begin == 0 && e.old == "\xEF\xBB\xBF" && e.text.empty())
+        // Only blanks and line breaks change: a line split, or two lines joined.
+        const bool blank = e.old.find_first_not_of(" \t\r\n") == std::string::npos &&
+                           e.text.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (blank && e.text.find_first_of("\r\n") != std::string::npos)
+            one = "break line " + line + " before column " + std::to_string(e.endColumn);
+        else if (blank && e.old.find_first_of("\r\n") != std::string::npos)
+            one = "join line " + std::to_string(e.endLine) + " to line " + line;
+        else if (e.begin == 0 && e.old == "\xEF\xBB\xBF" && e.text.empty())
             one = "remove the byte order mark (the bytes EF BB BF) at the start of the file";
         else if (e.old.empty() && !e.text.empty() && e.startColumn == 1 && e.text.back() == '\n')
             one = "insert the line \"" + Printable(e.text.substr(0, e.text.find_first_of("\r\n"))) +

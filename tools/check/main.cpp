@@ -169,7 +169,7 @@ void RunChecks(const Places& places, const std::string& folder, const std::strin
         // is checked where it stands, to be moved as it is.
         if (weaponsIn != places.tables)
             AddFinding(out, MisplacedTable(places, out, "weapons.txt", weaponsIn, "\"weapons.txt\" not found."));
-        CheckWeaponFile(weaponsFull, s, out, &weapons);
+        CheckWeaponFile(weaponsFull, soundFull, s, out, &weapons);
         MoveFindings(out, "weapons.txt", weaponsIn);
         read += "weapons.txt: " + std::to_string(weapons.rows) + " of " + std::to_string(s.n) +
                 " records read" + (weaponsIn != places.tables ? " (where it stands now)" : "") + "\n";

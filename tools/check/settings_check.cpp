@@ -698,14 +698,6 @@ std::string KeyState(const Settings& s, const char* key)
     return std::string(key) + " = " + std::to_string(s.value[k]);
 }
 
-bool GroupAttempted(const Settings& s, const char* label)
-{
-    for (const Guard& g : kGuards)
-        if (g.label && SameName(g.label, label))
-            return KeyGiven(s, g.key);
-    return false;
-}
-
 void PrintSettings(const Settings& s, bool groups)
 {
     if (s.profile.found())

@@ -64,9 +64,6 @@ void UseCount(const Settings& s, int32_t count, const char* what, Finding& f);
 // plug-in attempts and skips.
 void PrintSettings(const Settings& s, bool groups);
 
-// True when the settings let the plug-in attempt the patch group of label.
-bool GroupAttempted(const Settings& s, const char* label);
-
 // True when the settings key that switches a group on is given (a count) or
 // non-zero (a switch); a null key: every start. KeyState says which, for the
 // reader: "ProxySound is 0", "WeaponData not given", "WeaponID = 60", "always".

@@ -2,13 +2,16 @@
 #include "tools/check/widepath.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include "sound/soundfile.h"
-#include "tools/check/fields.h"
 #include "tools/check/rules.h"
+#include "tools/check/search.h"
 #include "tools/check/textplace.h"
 
 namespace {
@@ -19,6 +22,14 @@ std::string Entry(int32_t i)
 {
     return "entry " + std::to_string(i) + " (weapon type " + std::to_string(i) + ")";
 }
+
+// An entry of the first n, or the text after them.
+std::string EntryOf(int32_t i, int32_t n)
+{
+    return i < n ? Entry(i) : "the text after entry " + std::to_string(n - 1);
+}
+
+std::string Numbers(size_t k) { return std::to_string(k) + (k == 1 ? " number" : " numbers"); }
 
 // Name and kind of the k-th number (from 1) of a type digit: "F1 (a decimal
 // number)", "P0 (a whole number)".
@@ -49,18 +60,6 @@ struct Layout {
     std::vector<size_t> digitAt, endAt;
 };
 
-// A slip that shifts entries without an error of its own, found at its place.
-struct Cause {
-    size_t at = 0;
-    size_t width = 0;
-    int32_t entry = 0;
-    std::string kind;  // folds alike causes into one warning
-    std::string text;
-    std::vector<Note> notes;
-    std::vector<std::string> helps;
-    std::vector<Fix> fixes;
-};
-
 Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& text,
            size_t width = 0)
 {
@@ -78,293 +77,71 @@ std::string Upper(std::string s)
     return s;
 }
 
-bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-// The start of the word around offset.
-size_t WordStart(const TextFile& tf, size_t at)
+bool HasDigit(const std::string& s) { return s.find_first_of("0123456789") != std::string::npos; }
+
+// The line shape of weaponsound.txt, as the plug-in's reader takes an entry:
+// label words without digits (the reader passes over them), the type digit
+// as a word of its own, then the numbers of its type as words of their own,
+// each a whole number of its kind that fits, and no digit after them on the
+// line (it would begin the next entry). A line without digits (blank, a
+// label or a remark) has the shape too.
+struct Word {
+    size_t b, e;  // in the line
+};
+
+struct LineRead {
+    std::vector<Word> words;
+    int typeWord = -1;  // the word that holds the line's first digit; -1: none
+    int type = -1;      // that digit
+    int bad = -1;       // the first word out of shape; words.size(): numbers missing; -1: none
+    std::string Text(const std::string& line, int k) const
+    {
+        return line.substr(words[k].b, words[k].e - words[k].b);
+    }
+};
+
+// The reader's own scanner on a word: the whole word is one number of kind
+// ('f' or 'd') that fits.
+bool Reads(TextInput& in, const char* word, size_t size, char kind)
 {
-    while (at > 0 && !IsSpace(tf.text[at - 1]))
-        --at;
-    return at;
+    TextOpenMemory(in, word, size);
+    int32_t i;
+    float f;
+    const TextNumber k = kind == 'f' ? TextScanFloat(in, &f) : TextScanInt(in, &i);
+    return k == kNumberOk && in.next == in.end;
 }
 
-// The slips of entry i, whose type digit stands at digitAt.
-void FindCauses(const TextFile& tf, int32_t i, size_t digitAt, std::vector<Cause>& out)
+LineRead ReadLine(TextInput& in, const std::string& line)
 {
-    const std::string& t = tf.text;
-    if (digitAt >= t.size())
-        return;
-    const int digit = t[digitAt] - '0';
-    const size_t bom = tf.encoding == kUtf8Bom ? 3 : 0;
-    // A digit after "," or "." belongs to a number whose slip is found in its own entry.
-    const bool gluedBefore = digitAt > bom && !IsSpace(t[digitAt - 1]) && t[digitAt - 1] != ',' &&
-                             t[digitAt - 1] != '.';
-    const bool gluedAfter = digitAt + 1 < t.size() && Letter(t[digitAt + 1]);
-    const bool sign = gluedBefore && (t[digitAt - 1] == '-' || t[digitAt - 1] == '+') &&
-                      (digitAt - 1 == bom || IsSpace(t[digitAt - 2])) && !gluedAfter;
-    if (sign) {
-        Cause c;
-        c.at = digitAt - 1;
-        c.width = 2;
-        c.entry = i;
-        c.kind = "signed type";
-        c.text = Entry(i) + ": \"" + t.substr(digitAt - 1, 2) + "\": a sound type takes no sign";
-        c.notes.push_back("the plug-in passes over \"" + t.substr(digitAt - 1, 1) +
-                          "\" as label text and reads " + std::to_string(digit) +
-                          " as the type digit");
-        c.fixes.push_back(EditFix(tf, kFile, digitAt - 1, digitAt, "", kSafe,
-                                  "sound types run from 0 to 6, and the plug-in reads " +
-                                      std::to_string(digit) + " either way"));
-        out.push_back(c);
-        // The numbers of its type follow as usual.
-    } else if (gluedBefore || gluedAfter) {
-        const size_t w = WordStart(tf, digitAt);
-        const std::string word = WordAt(tf, w);
-        Cause c;
-        c.at = digitAt;
-        c.width = 1;
-        c.entry = i;
-        c.kind = "digit in a word";
-        c.text = Entry(i) + ": its type digit " + std::to_string(digit) +
-                 " stands inside the word \"" + Printable(word) + "\"";
-        c.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or "
-                          "remark with a digit in it becomes an entry, and every later entry is "
-                          "shifted");
-        std::string bare;
-        for (char ch : word)
-            if (ch < '0' || ch > '9')
-                bare += ch;
-        c.helps.push_back("keep labels and remarks free of digits" +
-                          (bare.size() >= 3 ? ", such as \"" + Printable(bare) + "\"" : std::string()));
-        out.push_back(c);
-        return;
-    }
-    const char* fields = digit >= 0 && digit <= 9 ? kSoundFields[digit] : nullptr;
-    if (!fields)
-        return;
-    size_t p = digitAt + 1;
-    for (int k = 0; fields[k]; ++k) {
-        p = NextNonSpace(tf, p);
-        const bool isFloat = fields[k] == 'f';
-        const size_t e = isFloat ? FloatEnd(t, p) : IntEnd(t, p);
-        if (e == p)
-            return;
-        const std::string word = WordAt(tf, p);
-        Cause c;
-        c.at = p;
-        c.width = word.size();
-        c.entry = i;
-        std::string expected;
-        const std::string name = FieldName(digit, k + 1, &expected);
-        const bool comma = e + 1 < t.size() && t[e] == ',' && t[e + 1] >= '0' && t[e + 1] <= '9';
-        if (isFloat && comma) {
-            std::string point = word;
-            point[e - p] = '.';
-            c.kind = "decimal comma";
-            c.text = Entry(i) + ", " + name + ": \"" + Printable(word) + "\" has a decimal comma";
-            c.notes.push_back("the plug-in takes " + t.substr(p, e - p) +
-                              ", and the digit after the comma becomes the next entry's type "
-                              "digit: every later entry is shifted");
-            c.fixes.push_back(EditFix(tf, kFile, p, p + word.size(), point, kSafe,
-                                      "decimal numbers take a full stop"));
-            out.push_back(c);
-            return;
-        }
-        if (!isFloat && RunsOn(t, e)) {
-            c.kind = "not whole";
-            c.text = Entry(i) + ", " + name + ": \"" + Printable(word) + "\" is not a whole number";
-            c.notes.push_back("the plug-in takes " + t.substr(p, e - p) +
-                              ", and the next digit after it becomes the next entry's type digit: "
-                              "every later entry is shifted");
-            c.helps.push_back("write a whole number here, such as " + t.substr(p, e - p));
-            out.push_back(c);
-            return;
-        }
-        p = e;
-    }
-}
-
-// The cause of an error at errorAt in entry: a slip in it or in the entry
-// before it, the last one before the error; null when there is none.
-const Cause* CauseOf(const std::vector<Cause>& causes, int32_t entry, size_t errorAt)
-{
-    const Cause* found = nullptr;
-    for (const Cause& c : causes)
-        if (c.at <= errorAt && c.entry >= entry - 1 && c.entry <= entry)
-            found = &c;
-    return found;
-}
-
-// The usual ways in which entries shift, seen from an entry that fails on
-// failLine.
-std::string ShiftHint(const TextFile& tf, const Layout& l, int32_t entry, int failLine)
-{
-    if (entry < 1 || static_cast<size_t>(entry) > l.endAt.size())
-        return std::string();
-    const std::string before = std::to_string(entry - 1);
-    const int beforeDigit = LineOf(tf, l.digitAt[entry - 1]);
-    const int beforeEnd = LineOf(tf, l.endAt[entry - 1]);
-    const int digit = LineOf(tf, NextDigit(tf, l.endAt[entry - 1]));
-    if (beforeEnd > beforeDigit)
-        return "entry " + before + " takes numbers from the line after its type digit: a " +
-               "number too few there?";
-    if (digit == beforeEnd)
-        return "this entry's type digit stands on the line where entry " + before +
-               " ends: a number too many there?";
-    if (failLine > digit)
-        return "this entry goes on past its line: a number too few in it?";
-    return std::string();
-}
-
-void ReportError(const TextFile& tf, const SoundError& e, int digit, const Layout& l,
-                 const Settings& s, std::vector<Cause>& causes, Findings& out)
-{
-    const size_t at = ReaderOffset(tf, e.line, e.column);
-    int atLine, atColumn;
-    PlaceOf(tf, at, &atLine, &atColumn);
-    Finding f = At(tf, kError, at, "");
-    f.message = SoundErrorText(e.kind);
-    std::string expected, found;
-    switch (e.kind) {
-    case kSoundMissingEntry:
-        found = Entry(e.entry) + ": expected a type digit 0 to 6, found the end of the file";
-        break;
-    case kSoundBadType:
-        found = Entry(e.entry) + ": expected a sound type 0 to 6, found \"" +
-                std::to_string(digit) + "\"";
-        break;
-    case kSoundNotNumber:
-    case kSoundEndInEntry:
-        found = Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": expected " +
-                expected + ", found " + FoundAt(tf, at);
-        break;
-    case kSoundBadNumber:
-        found = Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": expected " +
-                expected + " that fits its field, found " + FoundAt(tf, at);
-        break;
-    case kSoundOk:
-        break;
-    }
-    if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
-        f = NewFinding(kError, kFile, std::string("weaponsound.txt is saved as ") +
-                                          EncodingName(tf.encoding));
-        f.message = SoundErrorText(e.kind);
-        f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
-                          found.substr(0, found.find(':')));
-        f.helps.push_back("save it as plain text (ANSI), or as UTF-8");
-        f.rule = kRuleSoundFile;
-        AddFinding(out, f);
-        return;
-    }
-    if (const Cause* c = e.kind != kSoundMissingEntry ? CauseOf(causes, e.entry, at) : nullptr) {
-        f = At(tf, kError, c->at, c->text, c->width);
-        f.message = SoundErrorText(e.kind);
-        f.notes = c->notes;
-        if (c->at != at)
-            f.notes.push_back("the plug-in then stops at line " + std::to_string(atLine) +
-                              ", column " + std::to_string(atColumn) + ": " + found);
-        f.helps = c->helps;
-        f.fixes = c->fixes;
-        causes.erase(causes.begin() + (c - causes.data()));
-        AddFinding(out, f);
-        return;
-    }
-    f.text = found;
-    if (e.kind == kSoundMissingEntry) {
-        f.notes.push_back(CountsText(s, e.entry));
-        f.helps.push_back(e.entry >= 1 ? "add the missing entries, or give WeaponID = " +
-                                             std::to_string(e.entry) + " in tarquell.ini"
-                                       : "write " + std::to_string(s.n) + " entries into "
-                                         "weaponsound.txt, one a line: a type digit and its "
-                                         "numbers, such as \"0\"");
-        AddOrFold(out, f, Tagged(out, "sound-labels") ? "sound-labels" : "WeaponID");
-        return;
-    }
-    if (e.kind == kSoundBadType)
-        f.helps.push_back("write a sound type from 0 to 6: 0 and 5 take no numbers, 4 and 6 "
-                          "one, 2 and 3 four, 1 eight");
-    if (e.kind == kSoundBadNumber) {
-        const std::string word = WordAt(tf, at);
-        const bool whole = kSoundFields[digit][e.field - 1] == 'd';
-        f.text = Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": " +
-                 Printable(word) +
-                 (whole ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
-                        : " is beyond the range of a decimal number (about 3.4e38)");
-        if (word.size() > 100)
-            f.notes.push_back("the plug-in takes numbers of at most 100 characters");
-        f.helps.push_back(whole ? "write a whole number from -2147483648 to 2147483647"
-                                : "write a smaller decimal number, such as 1.0");
-    }
-    // An entry with a number too few or too many, at its own line.
-    if ((e.kind == kSoundNotNumber || e.kind == kSoundEndInEntry) && e.entry >= 0 &&
-        static_cast<size_t>(e.entry) <= l.endAt.size()) {
-        const size_t prevEnd = e.entry == 0 ? 0 : l.endAt[e.entry - 1];
-        const size_t d = NextDigit(tf, prevEnd);
-        const int digitLine = LineOf(tf, d);
-        const char* fields = d < tf.text.size() ? kSoundFields[tf.text[d] - '0'] : nullptr;
-        if (e.entry >= 1 && digitLine == LineOf(tf, prevEnd) &&
-            LineOf(tf, l.digitAt[e.entry - 1]) == digitLine) {
-            // The extra number of the entry before: its first digit became this type digit.
-            const size_t b = WordStart(tf, d);
-            const std::string extra = WordAt(tf, b);
-            const int before = tf.text[l.digitAt[e.entry - 1]] - '0';
-            const size_t wants = strlen(kSoundFields[before]);
-            Finding g = At(tf, kError, b,
-                           Entry(e.entry - 1) + ": sound type " + std::to_string(before) + " takes " +
-                               std::to_string(wants) + (wants == 1 ? " number" : " numbers") +
-                               ", and line " + std::to_string(digitLine) + " gives one more: \"" +
-                               Printable(extra) + "\"",
-                           extra.size());
-            g.message = f.message;
-            g.notes.push_back("its first digit is read as the type digit of " + Entry(e.entry) +
-                              ", and every later entry is shifted");
-            g.notes.push_back(NoteAt(tf, kFile, at, "the plug-in then stops here: " + found));
-            size_t from = b;
-            while (from > 0 && (tf.text[from - 1] == ' ' || tf.text[from - 1] == '\t'))
-                --from;
-            g.fixes.push_back(EditFix(tf, kFile, from, b + extra.size(), "", kNeedsChoice,
-                                      "or the sound type that takes it"));
-            AddFinding(out, g);
-            return;
-        }
-        // Only an entry that starts on a line of its own: one that starts where
-        // the entry before it spilled over is a shift of that entry's.
-        const bool ownLine = e.entry == 0 || LineOf(tf, prevEnd) < digitLine;
-        if (fields && ownLine && atLine > digitLine) {
-            // A number too few: the entry reads on into the next line.
-            const size_t lineEnd = EndOfLine(tf, d);
-            size_t given = 0;
-            for (size_t p = NextNonSpace(tf, d + 1); p < lineEnd; p = NextNonSpace(tf, WordEnd(tf, p)))
-                ++given;
-            const size_t wants = strlen(fields);
-            const int type = tf.text[d] - '0';
-            Finding g = At(tf, kError, lineEnd,
-                           Entry(e.entry) + ": sound type " + std::to_string(type) + " takes " +
-                               std::to_string(wants) + (wants == 1 ? " number" : " numbers") +
-                               ", line " + std::to_string(digitLine) + " gives " +
-                               std::to_string(given),
-                           1);
-            g.message = f.message;
-            g.notes.push_back(
-                NoteAt(tf, kFile, at, "the plug-in reads on into the next line and stops here: " + found));
-            std::string more;
-            for (size_t k = given; k < wants; ++k)
-                more += fields[k] == 'f' ? " 1.0" : " 0";
-            g.fixes.push_back(EditFix(tf, kFile, lineEnd, lineEnd, more, kNeedsChoice,
-                                      "the " + std::to_string(wants - given) + " missing " +
-                                          (wants - given == 1 ? "number" : "numbers") +
-                                          ", with values of your choice" +
-                                          (given == 0 ? ", or sound type 0 or 5, which take none" : "")));
-            AddFinding(out, g);
-            return;
-        }
-    }
-    if (e.kind != kSoundMissingEntry) {
-        const std::string hint = ShiftHint(tf, l, e.entry, atLine);
-        if (!hint.empty())
-            f.notes.push_back(hint);
-    }
-    AddFinding(out, f);
+    LineRead r;
+    const char* blank = " \t\n\v\f\r";
+    // The byte order mark holds no digit.
+    for (size_t p = line.find_first_not_of(blank, line.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3); p < line.size();
+         p = line.find_first_not_of(blank, r.words.back().e))
+        r.words.push_back({p, std::min(line.find_first_of(blank, p), line.size())});
+    const int n = static_cast<int>(r.words.size());
+    auto digits = [&](int j) {
+        return std::any_of(&line[r.words[j].b], &line[0] + r.words[j].e, Digit);
+    };
+    int k = 0;
+    while (k < n && !digits(k))
+        ++k;
+    if (k == n)
+        return r;
+    const std::string w = r.Text(line, k);
+    r.typeWord = r.bad = k;
+    r.type = w[w.find_first_of("0123456789")] - '0';
+    const char* fields = w.size() == 1 ? kSoundFields[r.type] : nullptr;
+    for (int j = 0; fields && fields[j]; ++j)
+        if (++k >= n || !Reads(in, &line[r.words[k].b], r.words[k].e - r.words[k].b, fields[j]))
+            return r.bad = std::min(k, n), r;
+    while (fields && ++k < n)
+        if (digits(k))
+            return r.bad = k, r;
+    r.bad = fields ? -1 : r.bad;
+    return r;
 }
 
 Layout ReadLayout(const TextFile& tf)
@@ -388,63 +165,388 @@ Layout ReadLayout(const TextFile& tf)
     return l;
 }
 
-// Entries before n that are not one to a line, and (when all n were read)
-// entries after them.
-void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, const Settings& s,
-                Findings& out)
+// What the reader found where it stopped, in words.
+std::string Symptom(const TextFile& tf, const SoundError& e, int digit)
+{
+    const size_t at = ReaderOffset(tf, e.line, e.column);
+    std::string expected;
+    switch (e.kind) {
+    case kSoundMissingEntry:
+        return Entry(e.entry) + ": expected a type digit 0 to 6, found the end of the file";
+    case kSoundBadType:
+        return Entry(e.entry) + ": expected a sound type 0 to 6, found \"" + std::to_string(digit) + "\"";
+    case kSoundNotNumber:
+    case kSoundEndInEntry:
+        return Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": expected " + expected +
+               ", found " + FoundAt(tf, at);
+    case kSoundBadNumber:
+        return Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": " + Printable(WordAt(tf, at)) +
+               (kSoundFields[digit][e.field - 1] == 'd'
+                    ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
+                    : " is beyond the range of a decimal number (about 3.4e38)");
+    case kSoundOk:
+        break;
+    }
+    return std::string();
+}
+
+// The error at the place where the reader stops, when no edit near it tells
+// the cause.
+void ReportError(const TextFile& tf, const SoundError& e, int digit, const Settings& s, Findings& out)
+{
+    const size_t at = ReaderOffset(tf, e.line, e.column);
+    Finding f = At(tf, kError, at, Symptom(tf, e, digit));
+    f.message = SoundErrorText(e.kind);
+    if (e.kind == kSoundMissingEntry) {
+        f.notes.push_back(CountsText(s, e.entry));
+        f.helps.push_back(e.entry >= 1 ? "add the missing entries, or give WeaponID = " +
+                                             std::to_string(e.entry) + " in tarquell.ini"
+                                       : "write " + std::to_string(s.n) + " entries into "
+                                         "weaponsound.txt, one a line: a type digit and its "
+                                         "numbers, such as \"0\"");
+        AddOrFold(out, f, Tagged(out, "sound-labels") ? "sound-labels" : "WeaponID");
+        return;
+    }
+    if (e.kind == kSoundBadType)
+        f.helps.push_back("write a sound type from 0 to 6: 0 and 5 take no numbers, 4 and 6 "
+                          "one, 2 and 3 four, 1 eight");
+    if (e.kind == kSoundBadNumber) {
+        const bool whole = kSoundFields[digit][e.field - 1] == 'd';
+        if (WordAt(tf, at).size() > 100)
+            f.notes.push_back("the plug-in takes numbers of at most 100 characters");
+        f.helps.push_back(whole ? "write a whole number from -2147483648 to 2147483647"
+                                : "write a smaller decimal number, such as 1.0");
+    }
+    AddFinding(out, f);
+}
+
+// The cause search (search.h) on weaponsound.txt: the file, N, and how many
+// of its lines hold a digit (an entry each, where every line has the shape).
+struct Search {
+    const TextFile& tf;
+    int32_t n;
+    long digitLines;
+    std::shared_ptr<TextInput> in;
+    LineShape shape;
+};
+
+// Lines of t[b, e) that hold a digit.
+long DigitLines(const std::string& t, size_t b, size_t e)
+{
+    long lines = 0;
+    bool digit = false;
+    for (size_t p = b; p < e; ++p) {
+        lines += digit && (t[p] == '\n' || t[p] == '\r');
+        digit = Digit(t[p]) || (digit && t[p] != '\n' && t[p] != '\r');
+    }
+    return lines + digit;
+}
+
+size_t LineStart(const TextFile& tf, int line) { return tf.lineStarts[line - 1]; }
+int Lines(const TextFile& tf) { return static_cast<int>(tf.lineStarts.size()); }
+
+// The end of line bad and the one after it: what a repair of line bad touches.
+size_t PairEnd(const TextFile& tf, int bad) { return EndOfLine(tf, LineStart(tf, std::min(bad + 1, Lines(tf)))); }
+
+// The repairs of line bad that keep the count of lines with a digit, or
+// bring it nearer N: those that leave it nearest, in the search's order.
+std::vector<Repair> Chosen(const Search& s, int bad)
+{
+    const std::string& t = s.tf.text;
+    const size_t b = LineStart(s.tf, bad), e = PairEnd(s.tf, bad);
+    const long before = DigitLines(t, b, e), gap = labs(s.digitLines - s.n);
+    std::vector<std::pair<long, Repair>> kept;
+    long best = gap + 1;
+    for (const Repair& r : Repairs(s.tf, bad, 2, s.shape)) {
+        const std::string piece = t.substr(b, r.from - b) + r.text + t.substr(r.to, e - r.to);
+        const long delta = DigitLines(piece, 0, piece.size()) - before, g = labs(s.digitLines + delta - s.n);
+        if (r.to <= e && (delta == 0 || g < gap)) {
+            kept.push_back({g, r});
+            best = std::min(best, g);
+        }
+    }
+    std::vector<Repair> out;
+    for (const auto& k : kept)
+        if (k.first == best)
+            out.push_back(k.second);
+    return out;
+}
+
+// With the repair, the reader stops elsewhere, or not at all.
+bool Explains(const Search& s, const Repair& r, int32_t rows, const SoundError& e)
+{
+    const std::string t = Repaired(s.tf.text, r);
+    TextOpenMemory(*s.in, t.data(), t.size());
+    std::vector<uint8_t> type(rows);
+    std::vector<int32_t> param(static_cast<size_t>(rows) * 5);
+    std::vector<float> flt(static_cast<size_t>(rows) * 3);
+    const SoundError x = ReadSoundFileFrom(*s.in, rows, type.data(), param.data(), flt.data());
+    return x.kind != e.kind || x.entry != e.entry || x.field != e.field;
+}
+
+struct Cause {
+    Finding f;
+    bool repaired = false;   // by a repair that the search found
+    bool explained = false;  // that explains where the reader stops
+    bool same = false;       // the plug-in reads the line as meant, or as the repair has it
+    bool readsOn = false;    // numbers missing: the reader goes on into the next line
+    int lines = 1;           // the lines that the repair gives the shape
+};
+
+// The finding for the repair r of line bad, or for the places alts where the
+// same repair would do when nothing tells which is meant; without r, what
+// stands on the line where no single edit mends it.
+Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair>& alts)
+{
+    const TextFile& tf = s.tf;
+    const std::string& t = tf.text;
+    const size_t ls = LineStart(tf, bad), le = EndOfLine(tf, ls);
+    const std::string line = t.substr(ls, le - ls);
+    const LineRead lr = ReadLine(*s.in, line);
+    const int32_t entry = DigitLines(t, 0, ls);
+    const int words = static_cast<int>(lr.words.size());
+    // The word of the repair, or the first out of shape, and the number
+    // (from 1) that it is, or that a field added there becomes.
+    auto indexOf = [&](const Repair* a) {
+        int k = a ? words - 1 : lr.bad;
+        for (int j = 0; a && j < words; ++j)
+            k = ls + lr.words[j].b == a->word ? j : k;
+        return k;
+    };
+    auto numberOf = [&](const Repair* a) {
+        return indexOf(a) - lr.typeWord + (a && a->kind == kFieldAdded && a->text[0] == ' ');
+    };
+    const int idx = indexOf(r), field = numberOf(r), given = words - 1 - lr.typeWord;
+    const size_t at = r ? r->at : idx < words ? ls + lr.words[idx].b : le;
+    const std::string word = idx < words ? lr.Text(line, idx) : std::string();
+    std::string fixed = r ? Repaired(t.substr(0, PairEnd(tf, bad)), *r).substr(ls) : line;
+    const LineRead rl = ReadLine(*s.in, fixed.substr(0, fixed.find_first_of("\r\n")));
+    const int type = rl.typeWord >= 0 ? rl.type : lr.type;
+    const char* fields = type >= 0 && kSoundFields[type] ? kSoundFields[type] : "";
+    const int wants = static_cast<int>(strlen(fields));
+    std::string expected;
+    const std::string name = field >= 1 && field <= wants ? ", " + FieldName(type, field, &expected) : "";
+    const std::string lineNo = "line " + std::to_string(bad);
+    const std::string takes = Entry(entry) + ": sound type " + std::to_string(type) + " takes " + Numbers(wants);
+    Cause c;
+    c.repaired = r != nullptr;
+    Finding& f = c.f;
+    f = At(tf, kWarning, at, "", word.size());
+    auto fix = [&](size_t b, size_t e, const std::string& text, Applicability a, const std::string& why) {
+        f.fixes.push_back(EditFix(tf, kFile, b, e, text, a, why));
+    };
+    // A digit where the plug-in takes it as a type digit: in a label word,
+    // or in a remark.
+    auto digitIn = [&](size_t from, const std::string& w, int32_t i, const std::string& where) {
+        const size_t d = NextDigit(tf, from);
+        f = At(tf, kWarning, d, EntryOf(i, s.n) + ": its type digit " + t.substr(d, 1) + " stands " +
+                                    (w.size() > 1 ? "inside the word \"" + Printable(w) + "\"" : where), 1);
+        if (where.empty() && Reads(*s.in, w.data(), w.size(), 'f'))
+            f.text = EntryOf(i, s.n) + ": a type digit is missing: the plug-in takes the " + t.substr(d, 1) +
+                     " of \"" + Printable(w) + "\" as one";
+        f.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or "
+                          "remark with a digit in it becomes an entry, and every later entry is "
+                          "shifted");
+        if (!where.empty())
+            return;
+        std::string bare;  // the label's other characters
+        for (char ch : w)
+            bare += Digit(ch) ? "" : std::string(1, ch);
+        fix(from, bare.empty() ? NextNonSpace(tf, from + w.size()) : from + w.size(), bare, kNeedsChoice,
+            "keep labels free of digits");
+    };
+    if (!alts.empty() && (r->kind == kWordRemoved || r->kind == kFieldAdded)) {
+        int cb, ce, lb;
+        PlaceOf(tf, alts.front().at, &lb, &cb);
+        PlaceOf(tf, alts.back().at, &lb, &ce);
+        const int first = numberOf(&alts.front());
+        f = At(tf, kWarning, alts.front().at,
+               (first < 1 ? Entry(entry) + ": " + lineNo + " holds a word too many, somewhere in columns "
+                          : takes + ", " + lineNo + " gives " + std::to_string(given) +
+                                (r->kind == kFieldAdded ? ": one is missing" : ": one too many") +
+                                " somewhere in numbers " + std::to_string(first) + " to " +
+                                std::to_string(numberOf(&alts.back())) + " (columns ") +
+                   std::to_string(cb) + " to " + std::to_string(ce) + (first < 1 ? "" : ")"),
+               std::max(WordEnd(tf, alts.back().word), alts.back().at) - alts.front().at);
+        f.rule = kRuleSoundLayout;
+        c.readsOn = r->kind == kFieldAdded;
+        return c;
+    }
+    if (!r) {
+        if (idx == lr.typeWord && word.size() == 2 && (word[0] == '-' || word[0] == '+') && type <= 6) {
+            // The search removes words, not characters of them: a sign
+            // before the type digit, passed over as label text.
+            f = At(tf, kWarning, at, EntryOf(entry, s.n) + ": \"" + word + "\": a sound type takes no sign", 2);
+            f.notes.push_back("the plug-in passes over \"" + word.substr(0, 1) + "\" as label text and reads " +
+                              word.substr(1) + " as the type digit");
+            fix(at, at + 1, "", kSafe, "sound types run from 0 to 6, and the plug-in reads " + word.substr(1) +
+                                           " either way");
+            c.same = true;
+        } else if (idx == lr.typeWord && word.size() > 1) {
+            digitIn(at, word, entry, "");  // nor does it part a word: "Revolver5"
+        } else {
+            f.text = idx == words ? takes + ", " + lineNo + " gives " + std::to_string(given)
+                     : name.empty() ? takes + ", and " + lineNo + " gives more: \"" + Printable(word) + "\""
+                                    : Entry(entry) + name + ": expected " + expected + ", found \"" + Printable(word) + "\"";
+            f.excerpt = Excerpt(tf, at, std::max<size_t>(word.size(), 1));
+            f.rule = kRuleSoundLayout;
+        }
+        return c;
+    }
+    const std::string quoted = "\"" + Printable(word) + "\"";
+    switch (r->kind) {
+    case kPointForComma: {
+        std::string point = word;
+        point[r->from - r->word] = '.';
+        f.text = Entry(entry) + name + ": " + quoted + " has a decimal comma";
+        fix(r->word, r->word + word.size(), point, kSafe, "decimal numbers take a full stop");
+        break;
+    }
+    case kSuffixDropped: {
+        const std::string kept = t.substr(r->word, r->from - r->word), suffix = t.substr(r->from, r->to - r->from);
+        const bool hex = kept.back() == '0' && kept.size() <= 2 && (suffix[0] == 'x' || suffix[0] == 'X') &&
+                         suffix.size() > 1 && suffix.size() <= 8 &&
+                         suffix.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        f.text = Entry(entry) + (idx == rl.typeWord ? "" : name) + ": " + quoted;
+        if (hex) {
+            f.text += " is hexadecimal";
+            fix(r->word, r->to, std::to_string(strtoll(word.c_str(), nullptr, 16)), kSafe, "the same number in decimal");
+        } else if (!name.empty() && fields[field - 1] == 'd' && (suffix[0] == '.' || suffix[0] == ',')) {
+            f.text += " is not a whole number";
+            fix(r->word, r->to, kept, kNeedsChoice, "the whole number that the plug-in takes");
+        } else {
+            f.text += " has \"" + Printable(suffix) + "\" after the " + (idx == rl.typeWord ? "type digit" : "number");
+            fix(r->from, r->to, "", kNeedsChoice, "the plug-in reads numbers without it");
+        }
+        break;
+    }
+    case kRemarkRemoved: {
+        size_t d = NextDigit(tf, r->word), w = d;
+        while (w > r->word && !IsSpace(t[w - 1]))
+            --w;
+        digitIn(d, WordAt(tf, w), idx <= lr.typeWord ? entry : entry + 1,
+                "in the remark \"" + Printable(t.substr(r->word, le - r->word)) + "\"");
+        fix(r->from, r->to, "", kSafe, "the plug-in knows no remarks: it reads their digits");
+        break;
+    }
+    case kLineSplit:
+        f.text = lineNo + " holds more than one entry: " + EntryOf(entry + 1, s.n) +
+                 " takes its type digit from " + FoundAt(tf, NextDigit(tf, r->at));
+        f.rule = kRuleSoundLayout;
+        fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
+        c.same = true;
+        break;
+    case kWordRemoved:
+        if (idx <= rl.typeWord || rl.typeWord < 0) {
+            if (HasDigit(word) && word.size() > 1)
+                digitIn(r->word, word, entry, "");
+            else {
+                f.text = EntryOf(entry, s.n) + ": " + quoted + " is a word too many on " + lineNo;
+                fix(r->from, r->to, "", kNeedsChoice, "");
+            }
+        } else if (!name.empty() && !Reads(*s.in, word.data(), word.size(), 'f')) {
+            f.text = Entry(entry) + name + ": expected " + expected + ", found " + quoted;
+        } else {
+            f.text = takes + ", and " + lineNo + " gives one more: " + quoted;
+            f.rule = kRuleSoundLayout;
+            fix(r->from, r->to, "", kNeedsChoice, "or the sound type that takes it");
+        }
+        break;
+    case kFieldAdded: {
+        const std::string value = fields[std::max(0, std::min(field, wants) - 1)] == 'f' ? "1.0" : "0";
+        const bool atEnd = r->text[0] == ' ';
+        f.text = takes + ", " + lineNo + " gives " + std::to_string(given);
+        f.rule = kRuleSoundLayout;
+        f.excerpt = Excerpt(tf, r->at, atEnd ? 1 : word.size());
+        fix(r->from, r->to, atEnd ? " " + value : value + " ", kNeedsChoice,
+            "the 1 missing number, with values of your choice" +
+                std::string(given == 0 ? ", or sound type 0 or 5, which take none" : ""));
+        c.readsOn = true;
+        break;
+    }
+    case kLinesJoined:
+        f = At(tf, kWarning, r->at, Entry(entry) + " takes its numbers from " + lineNo + " to line " +
+                                        std::to_string(bad + 1), 1);
+        f.notes.push_back("if it has a number too few, it takes the next entry's type digit as its "
+                          "last number, and every later entry is shifted");
+        f.rule = kRuleSoundLayout;
+        fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
+        c.lines = 2;
+        c.same = true;
+        break;
+    case kWordsJoined:  // never a repair here: a joined word keeps its digits, and without them it was label text
+        break;
+    }
+    return c;
+}
+
+// The cause of the first line out of shape among the lines of the first N
+// entries (up to where the reader stops): one finding at the place to edit,
+// an error with the plug-in's message when it explains where the reader
+// stops. A mistake of its own before that is a warning; where nothing
+// explains the error, it is told where the reader stops.
+void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows, const Layout& l,
+               const Settings& set, Findings& out)
+{
+    Search s{tf, set.n, DigitLines(tf.text, 0, tf.text.size()), std::make_shared<TextInput>(), nullptr};
+    std::shared_ptr<TextInput> in = s.in;
+    s.shape = [in](const std::string& line) { return ReadLine(*in, line).bad < 0; };
+    const bool failed = e.kind != kSoundOk;
+    if (!failed && (rows < 1 || l.endAt.size() < static_cast<size_t>(rows)))
+        return;
+    const size_t stop = failed ? ReaderOffset(tf, e.line, e.column) : l.endAt[rows - 1];
+    const int stopLine = std::min(LineOf(tf, stop), Lines(tf));
+    const int bad = FirstBadLine(tf, 1, stopLine, s.shape);
+    int last = stopLine;  // the last line out of shape up to the reader's stop
+    while (failed && last > bad && s.shape(LineText(tf, last)))
+        --last;
+    // A cause that shifts the entries after it: the labels that the shift
+    // makes wrong are what it breaks.
+    auto add = [&](Cause& c, int line) {
+        for (size_t i = out.list.size(); !c.same && i-- > 0;)
+            if (out.list[i].rule == kRuleSoundLabel && out.list[i].file == kFile && out.list[i].line >= line) {
+                FoldInto(c.f, out.list[i]);
+                out.list.erase(out.list.begin() + static_cast<long>(i));
+            }
+        AddFinding(out, c.f);
+    };
+    // True when the cause on line is the error's.
+    auto resolve = [&](int line) {
+        const std::vector<Repair> repairs = Chosen(s, line);
+        Cause c = Render(s, line, repairs.empty() ? nullptr : &repairs[0], Alternatives(repairs));
+        c.explained = failed && c.repaired && Explains(s, repairs[0], rows, e);
+        if (c.explained || (failed && !c.repaired && !c.same && line == last && line < stopLine)) {
+            c.f.severity = kError;
+            c.f.message = SoundErrorText(e.kind);
+            c.f.rule.clear();
+            c.f.notes.push_back(NoteAt(tf, kFile, stop,
+                                       (c.readsOn && LineOf(tf, stop) > line
+                                            ? "the plug-in reads on into the next line and stops here: "
+                                            : "the plug-in then stops here: ") + Symptom(tf, e, digit)));
+            add(c, line);
+            return true;
+        }
+        if (!failed || c.repaired || c.same) {
+            const int next = failed ? 0 : FirstBadLine(tf, line + c.lines, stopLine, s.shape);
+            if (next)
+                c.f.notes.push_back(NoteAt(tf, kFile, LineStart(tf, next), "this line is not one entry as written either"));
+            c.f.tag = "sound-layout";  // the entries that a shift leaves over fold into it
+            add(c, line);
+        }
+        return !failed;
+    };
+    if (bad && (resolve(bad) || (last > bad && resolve(last))))
+        return;
+    if (failed)
+        ReportError(tf, e, digit, set, out);
+}
+
+// The entries after the first n (all n read), and text with a digit after
+// them: the plug-in ignores both.
+void WarnAfter(const TextFile& tf, const Layout& l, int32_t n, const Settings& s, Findings& out)
 {
     const int32_t read = static_cast<int32_t>(l.digitAt.size());
-    // The first entry past n too: it may be the surplus of entry n - 1.
-    const int32_t inspected = read < n + 1 ? read : (complete ? n + 1 : n);
-    Finding first;
-    int more = 0;
-    for (int32_t i = 0; i < inspected; ++i) {
-        const int digitLine = LineOf(tf, l.digitAt[i]);
-        Finding f;
-        if (i > 0 && digitLine == LineOf(tf, l.endAt[i - 1])) {
-            f = At(tf, kWarning, l.digitAt[i],
-                   "line " + std::to_string(digitLine) + " holds more than one entry: " +
-                       (i < n ? Entry(i) : "the text after entry " + std::to_string(n - 1)) +
-                       " takes its type digit from " + FoundAt(tf, l.digitAt[i]), 1);
-            f.notes.push_back("if entry " + std::to_string(i - 1) +
-                              " has a number too many, the number's first digit is taken as the "
-                              "next entry's type digit, and every later entry is shifted");
-            // A number of its own that the digit begins: the one too many.
-            const size_t w = WordStart(tf, l.digitAt[i]);
-            const size_t we = WordEnd(tf, w);
-            if (w == l.digitAt[i] && FloatEnd(tf.text, w) == we) {
-                size_t from = w;
-                while (from > 0 && (tf.text[from - 1] == ' ' || tf.text[from - 1] == '\t'))
-                    --from;
-                f.fixes.push_back(EditFix(tf, kFile, from, we, "", kNeedsChoice,
-                                          "the number too many of entry " + std::to_string(i - 1)));
-            }
-        } else if (LineOf(tf, l.endAt[i]) > digitLine) {
-            const size_t lineEnd = EndOfLine(tf, l.digitAt[i]);
-            f = At(tf, kWarning, lineEnd,
-                   Entry(i) + " takes its numbers from line " + std::to_string(digitLine) +
-                       " to line " + std::to_string(LineOf(tf, l.endAt[i])), 1);
-            f.notes.push_back("if it has a number too few, it takes the next entry's type digit "
-                              "as its last number, and every later entry is shifted");
-        } else {
-            continue;
-        }
-        if (more++ == 0)
-            first = f;
-    }
-    if (more) {
-        if (more > 1)
-            first.notes.push_back(std::to_string(more - 1) +
-                                  (more == 2 ? " more entry is" : " more entries are") +
-                                  " not one to a line");
-        if (first.fixes.empty())
-            first.helps.push_back("write each entry on a line of its own: the type digit and the "
-                                  "numbers of its type");
-        first.rule = kRuleSoundLayout;
-        first.tag = "sound-layout";  // the entries that the shift leaves over fold into it
-        AddFinding(out, first);
-    }
-    if (complete && read > n) {
+    if (read > n) {
         Finding f = At(tf, kWarning, l.digitAt[n],
                        std::to_string(read - n) + (read - n == 1 ? " entry" : " entries") +
                            " after the " + std::to_string(n) + " that the plug-in reads", 1);
@@ -453,32 +555,21 @@ void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, c
             UseCount(s, read, "the entries in weaponsound.txt", f);
         f.rule = kRuleSoundLayout;
         AddOrFold(out, f, "sound-layout");
-    }
-    if (Finding* shift = Tagged(out, "sound-layout"))
-        shift->tag.clear();
-}
-
-// Slips in entries that load: one warning for each kind, at its first entry.
-void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t rows, Findings& out)
-{
-    std::vector<bool> done(causes.size(), false);
-    for (size_t i = 0; i < causes.size(); ++i) {
-        if (done[i] || causes[i].entry >= rows)
-            continue;
-        const Cause& c = causes[i];
-        Finding f = At(tf, kWarning, c.at, c.text, c.width);
-        f.notes = c.notes;
-        f.helps = c.helps;
-        f.fixes = c.fixes;
-        std::vector<int32_t> also;
-        for (size_t j = i + 1; j < causes.size(); ++j)
-            if (!done[j] && causes[j].entry < rows && causes[j].kind == c.kind) {
-                done[j] = true;
-                also.push_back(causes[j].entry);
-            }
-        if (!also.empty())
-            f.notes.push_back(SameIn("entry", "entries", also));
-        AddFinding(out, f);
+    } else if (n >= 1 && read == n) {
+        const size_t d = NextDigit(tf, EndOfLine(tf, l.endAt[n - 1]));
+        if (d >= tf.text.size())
+            return;
+        size_t b = d;
+        while (b > 0 && !IsSpace(tf.text[b - 1]))
+            --b;
+        Finding f = At(tf, kWarning, b,
+                       "text with a digit after the " + std::to_string(n) +
+                           " entries that the plug-in reads: " + FoundAt(tf, b));
+        f.notes.push_back("the plug-in ignores it, but an entry added after it would take its digit "
+                          "as the type digit");
+        f.helps.push_back("keep text after the last entry free of digits");
+        f.rule = kRuleSoundLayout;
+        AddOrFold(out, f, "sound-layout");
     }
 }
 
@@ -600,34 +691,32 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
     const Layout l = ReadLayout(tf);
     const bool utf16 =
         tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom;
-    std::vector<Cause> causes;
     const int32_t read = e.kind == kSoundOk ? rows : e.entry;
-    const int32_t laid = static_cast<int32_t>(l.digitAt.size());
-    for (int32_t i = 0; !utf16 && i < laid && i < read; ++i)
-        FindCauses(tf, i, l.digitAt[i], causes);
-    if (!utf16 && e.kind != kSoundOk && e.kind != kSoundMissingEntry && e.entry <= laid)
-        FindCauses(tf, e.entry, NextDigit(tf, e.entry == 0 ? 0 : l.endAt[e.entry - 1]), causes);
     t->rows = read;
-    // The labels first: an entry missing above is where the missing entries at the end come from.
-    if (!utf16)
-        WarnLabels(tf, l, read, weapons, e.kind == kSoundMissingEntry, out);
-    if (e.kind != kSoundOk)
-        ReportError(tf, e, t->type[e.entry], l, s, causes, out);
-    else if (utf16) {
-        Finding f = NewFinding(kWarning, kFile,
-                               std::string("weaponsound.txt is saved as ") +
-                                   EncodingName(tf.encoding) +
-                                   ": the plug-in reads it byte by byte and takes only its "
-                                   "digits as they come");
+    if (utf16) {
+        const bool ok = e.kind == kSoundOk;
+        Finding f = NewFinding(ok ? kWarning : kError, kFile,
+                               std::string("weaponsound.txt is saved as ") + EncodingName(tf.encoding) +
+                                   (ok ? ": the plug-in reads it byte by byte and takes only its digits "
+                                         "as they come" : ""));
+        if (!ok) {
+            f.message = SoundErrorText(e.kind);
+            f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
+                              Entry(e.entry));
+            f.helps.push_back("save it as plain text (ANSI), or as UTF-8");
+        }
         f.rule = kRuleSoundFile;
         AddFinding(out, f);
+        return ok;
     }
-    WarnCauses(tf, causes, read, out);
-    if (!utf16) {
-        WarnLayout(tf, l, e.kind == kSoundOk ? s.n : e.entry, e.kind == kSoundOk, s, out);
-    }
-    if (Finding* labels = Tagged(out, "sound-labels"))
-        labels->tag.clear();
+    // The labels first: an entry missing above is where the missing entries at the end come from.
+    WarnLabels(tf, l, read, weapons, e.kind == kSoundMissingEntry, out);
+    FindCause(tf, e, e.kind == kSoundOk ? 0 : t->type[e.entry], rows, l, s, out);
+    if (e.kind == kSoundOk)
+        WarnAfter(tf, l, s.n, s, out);
+    for (const char* tag : {"sound-layout", "sound-labels"})
+        if (Finding* f = Tagged(out, tag))
+            f->tag.clear();
     return e.kind == kSoundOk;
 }
 

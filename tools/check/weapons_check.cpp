@@ -1,14 +1,19 @@
 #include "tools/check/weapons_check.h"
 #include "tools/check/widepath.h"
 
+#include <errno.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
 #include "tools/check/fields.h"
+#include "tools/check/labels.h"
 #include "tools/check/rules.h"
+#include "tools/check/search.h"
 #include "tools/check/textplace.h"
 #include "weapons/weaponlist.h"
 
@@ -16,14 +21,8 @@ namespace {
 
 const char kFile[] = "weapons.txt";
 
-const char* const kFieldNames[8] = {"",
-                                    "fire type",
-                                    "projectile type",
-                                    "physics type",
-                                    "explosion type",
-                                    "crosshair type",
-                                    "aiming zoom",
-                                    "name"};
+const char* const kFieldNames[8] = {"", "fire type", "projectile type", "physics type",
+                                    "explosion type", "crosshair type", "aiming zoom", "name"};
 
 std::string Record(int32_t i)
 {
@@ -84,18 +83,42 @@ struct Tables {
     }
 };
 
-// A slip that shifts fields without an error of its own, found at its place.
-struct Cause {
-    size_t at = 0;
-    size_t width = 0;
-    int32_t record = 0;
-    int field = 0;
-    std::string kind;  // folds alike causes into one warning
-    std::string text;
-    std::vector<Note> notes;
-    std::vector<std::string> helps;
-    std::vector<Fix> fixes;
+// A word: where it starts and ends in a text.
+struct Span {
+    size_t b, e;
 };
+
+std::vector<Span> WordsIn(const std::string& t, size_t b, size_t e)
+{
+    std::vector<Span> words;
+    for (size_t w = b; b < e; b = w) {
+        while (b < e && IsSpace(t[b]))
+            ++b;
+        for (w = b; w < e && !IsSpace(t[w]);)
+            ++w;
+        if (w > b)
+            words.push_back({b, w});
+    }
+    return words;
+}
+
+// The shape of a line of weapons.txt: one record, or nothing but white
+// space. A record is seven words: five whole numbers that fit 32 bits, a
+// decimal number that fits a float, a name of 1 to 1023 characters.
+bool RecordLine(const std::string& line)
+{
+    const std::vector<Span> w = WordsIn(line, 0, line.size());
+    for (size_t k = 0; k < 6 && w.size() == 7; ++k) {
+        const std::string word = line.substr(w[k].b, w[k].e - w[k].b);
+        errno = 0;
+        const long long v = k < 5 ? strtoll(word.c_str(), nullptr, 10) : 0;
+        if (word.size() > static_cast<size_t>(kNumberMax) ||
+            (k < 5 ? IntEnd(word, 0) != word.size() || errno || v < INT32_MIN || v > INT32_MAX
+                   : FloatEnd(word, 0) != word.size() || !isfinite(strtof(word.c_str(), nullptr))))
+            return false;
+    }
+    return w.empty() || (w.size() == 7 && w[6].e - w[6].b <= 1023);
+}
 
 // Where the fields of the record that starts at start begin and where the
 // reader's conversions stop, as far as they read.
@@ -114,122 +137,20 @@ std::vector<std::pair<size_t, size_t>> ScanFields(const TextFile& tf, size_t sta
     return fields;
 }
 
-// The start of the word around offset.
-size_t WordStart(const TextFile& tf, size_t at)
+size_t LineStart(const TextFile& tf, int line) { return tf.lineStarts[line - 1]; }
+
+// The first word of the line that holds at is at.
+bool FirstWord(const TextFile& tf, size_t at)
 {
-    while (at > 0 && !IsSpace(tf.text[at - 1]))
-        --at;
-    return at;
+    return at < tf.text.size() && NextNonSpace(tf, StartOfLine(tf, at)) == at;
 }
 
-// The words of the text from start to end.
-std::vector<size_t> Words(const TextFile& tf, size_t start, size_t end)
+const char* Expected(int field)
 {
-    std::vector<size_t> words;
-    for (size_t p = NextNonSpace(tf, start); p < end; p = NextNonSpace(tf, WordEnd(tf, p)))
-        words.push_back(p);
-    return words;
+    return field <= 5   ? "a whole number such as 3"
+           : field == 6 ? "a decimal number such as 1.0"
+                        : "a name of 1 to 1023 characters without white space";
 }
-
-// The slips in record i, which starts at start (and, when it reads, ends at end).
-void FindCauses(const TextFile& tf, int32_t i, size_t start, size_t end, std::vector<Cause>& out)
-{
-    const std::string& t = tf.text;
-    const auto fields = ScanFields(tf, start);
-    for (size_t k = 0; k < fields.size(); ++k) {
-        const size_t b = fields[k].first, e = fields[k].second;
-        const std::string word = WordAt(tf, b);
-        const int field = static_cast<int>(k) + 1;
-        Cause c;
-        c.at = b;
-        c.width = word.size();
-        c.record = i;
-        c.field = field;
-        // The number's conversion stops inside its word: what is left of the
-        // word is read as the next field, and every field after it shifts.
-        if (field > 6 || e >= WordEnd(tf, b))
-            continue;
-        const std::string number = t.substr(b, e - b);
-        const std::string rest = t.substr(e, WordEnd(tf, e) - e);
-        const bool comma = rest.size() > 1 && rest[0] == ',' && rest[1] >= '0' && rest[1] <= '9';
-        const bool fraction = field <= 5 && (rest[0] == '.' || rest[0] == ',');
-        c.notes.push_back("the plug-in takes " + number + " and reads \"" + Printable(rest) +
-                          "\" as " + (field < 7 ? Field(field + 1) : std::string("the next field")) +
-                          (field == 6 ? "; the name after it becomes the first field of the next record" : ""));
-        if (fraction) {
-            c.kind = rest[0] == '.' ? "point" : "comma";
-            c.text = Record(i) + ", " + Field(field) + ": \"" + Printable(word) + "\" is not a whole number";
-            // The next word a whole number: the two fields swapped.
-            const size_t next = NextNonSpace(tf, WordEnd(tf, b));
-            const bool nextWhole = next < t.size() && IntEnd(t, next) == WordEnd(tf, next) &&
-                                   IntEnd(t, next) > next;
-            const size_t words = end > start ? Words(tf, start, end).size() : 0;
-            if (field == 5 && nextWhole && c.kind == "point") {
-                c.notes.push_back("crosshair type and aiming zoom swapped? the crosshair type (a "
-                                  "whole number) comes fifth, the aiming zoom sixth");
-                c.helps.push_back("write the crosshair type before the aiming zoom");
-            } else if (words == 6) {
-                c.notes.push_back("the record holds 6 words where 7 are due: a whole-number field "
-                                  "left out before this one?");
-                c.helps.push_back("give all seven fields: fire, projectile, physics, explosion and "
-                                  "crosshair type, aiming zoom, name");
-            } else {
-                c.fixes.push_back(EditFix(tf, kFile, b, b + word.size(), number, kNeedsChoice,
-                                          "whole numbers take no fraction"));
-            }
-        } else if (comma) {
-            std::string point = word;
-            point[e - b] = '.';
-            c.kind = "decimal comma";
-            c.text = Record(i) + ", " + Field(field) + ": \"" + Printable(word) + "\" has a decimal comma";
-            c.fixes.push_back(EditFix(tf, kFile, b, b + word.size(), point, kSafe,
-                                      "decimal numbers take a full stop"));
-        } else {
-            // A unit or a mark after the number: "70.0f", "1.5x", "150%".
-            c.kind = "suffix";
-            c.text = Record(i) + ", " + Field(field) + ": \"" + Printable(word) + "\" has \"" +
-                     Printable(rest) + "\" after the number";
-            c.fixes.push_back(EditFix(tf, kFile, e, b + word.size(), "", kNeedsChoice,
-                                      "the field takes a plain number"));
-        }
-        out.push_back(c);
-        return;  // what follows is shifted: one cause a record
-    }
-}
-
-// The cause of an error at errorAt in record: a slip in it or in the record
-// before it, the last one before the error; null when there is none.
-const Cause* CauseOf(const std::vector<Cause>& causes, int32_t record, size_t errorAt)
-{
-    const Cause* found = nullptr;
-    for (const Cause& c : causes)
-        if (c.at < errorAt && c.record >= record - 1 && c.record <= record)
-            found = &c;
-    return found;
-}
-
-// The usual ways in which records shift, seen from a record that fails on
-// failLine.
-std::string ShiftHint(const TextFile& tf, const Layout& l, int32_t record, int failLine)
-{
-    if (record < 1 || static_cast<size_t>(record) > l.endAt.size())
-        return std::string();
-    const std::string before = std::to_string(record - 1);
-    const int beforeStart = LineOf(tf, l.startAt[record - 1]);
-    const int beforeEnd = LineOf(tf, l.endAt[record - 1]);
-    const int start = LineOf(tf, NextNonSpace(tf, l.endAt[record - 1]));
-    if (beforeEnd > beforeStart)
-        return "record " + before + " takes fields from the line after its own: a field too few "
-               "there?";
-    if (start == beforeEnd)
-        return "this record starts on the line where record " + before +
-               " ends: a name with a blank in it, or a field too many there?";
-    if (failLine > start)
-        return "this record goes on past its line: a field too few in it?";
-    return std::string();
-}
-
-const char* Expected(int field);
 
 // What to do when the file holds fewer records than N: never WeaponID = 0.
 std::string CountHelp(const Settings& s, int32_t records)
@@ -242,176 +163,27 @@ std::string CountHelp(const Settings& s, int32_t records)
            " in tarquell.ini";
 }
 
-// A cause at the place where the reader stops that the plain "expected"
-// does not name: hexadecimal, a number beyond its range, a remark. Sets f.
-bool NamedCause(const TextFile& tf, const WeaponListResult& r, size_t at, Finding& f)
+// How badly the words suit their fields after a repair of line bad, on the
+// lines that it was tried on: a number taken for a name, a whole number for
+// the aiming zoom. What the repair writes does not count.
+int Misfits(const TextFile& tf, int bad, const Repair& r)
 {
-    const std::string& t = tf.text;
-    if (at >= t.size())
-        return false;
-    // "0x1": the field before takes 0 and stops at "x".
-    if ((t[at] == 'x' || t[at] == 'X') && at > 0 && t[at - 1] == '0' && r.field > 1) {
-        size_t b = at - 1;
-        if (b > 0 && (t[b - 1] == '-' || t[b - 1] == '+'))
-            --b;
-        if (b == 0 || IsSpace(t[b - 1])) {
-            const std::string word = WordAt(tf, b);
-            const unsigned long long v = strtoull(word.c_str() + (word[0] == '0' ? 0 : 1), nullptr, 16);
-            const std::string prior = Record(r.record) + ", " + Field(r.field - 1);
-            Finding g = At(tf, kError, b, prior + ": \"" + Printable(word) +
-                                               "\" is hexadecimal, which the plug-in does not read",
-                           word.size());
-            g.message = f.message;
-            int line, column;
-            PlaceOf(tf, at, &line, &column);
-            g.notes.push_back(Note("the plug-in takes 0 and stops at \"" + Printable(WordAt(tf, at)) +
-                                       "\": " + Record(r.record) + ", " + Field(r.field) +
-                                       " expected",
-                                   kFile, line, column));
-            g.fixes.push_back(EditFix(tf, kFile, b, b + word.size(),
-                                      std::string(word[0] == '-' ? "-" : "") + std::to_string(v),
-                                      kSafe, "the same number in decimal"));
-            f = g;
-            return true;
+    const size_t from = LineStart(tf, bad);
+    const size_t to = EndOfLine(tf, LineStart(tf, std::min<int>(bad + 2, tf.lineStarts.size())));
+    const std::string t = tf.text.substr(from, r.from - from) + r.text + tf.text.substr(r.to, to - r.to);
+    const size_t nb = r.from - from, ne = nb + r.text.size();
+    int misfits = 0;
+    for (size_t b = 0, e = 0; b < t.size(); b = e + 1) {
+        e = std::min(t.find_first_of("\r\n", b), t.size());
+        const std::vector<Span> w = WordsIn(t, b, e);
+        for (size_t k = 5; k < w.size() && w.size() == 7; ++k) {
+            const std::string part = t.substr(w[k].b, (nb > w[k].b && nb < w[k].e ? nb : w[k].e) - w[k].b);
+            if (w[k].b < nb || w[k].b >= ne)
+                misfits += k == 6 ? FloatEnd(part, 0) == part.size()
+                                  : part.find_first_of(".eE") == part.npos;
         }
     }
-    const std::string word = WordAt(tf, at);
-    if (t[at] == '#' || t[at] == ';' || word.compare(0, 2, "//") == 0) {
-        const size_t e = EndOfLine(tf, at);
-        const std::string remark = t.substr(at, e - at);
-        int line, column;
-        PlaceOf(tf, at, &line, &column);
-        Finding g = At(tf, kError, at, "a remark \"" + Printable(remark.substr(0, 40)) +
-                                           (remark.size() > 40 ? "..." : "") +
-                                           "\": weapons.txt takes no remarks", remark.size());
-        g.message = f.message;
-        g.notes.push_back("the plug-in reads every word as a field: here " + Record(r.record) +
-                          ", " + Field(r.field) + " expected " + Expected(r.field));
-        // The whole line when it holds the remark alone; else the remark and the blanks before it.
-        size_t from = at;
-        while (from > 0 && (t[from - 1] == ' ' || t[from - 1] == '\t'))
-            --from;
-        const bool alone = column == 1 && LineOf(tf, NextNonSpace(tf, e)) > line;
-        g.fixes.push_back(EditFix(tf, kFile, alone ? at : from, alone ? NextNonSpace(tf, e) : e, "",
-                                  kSafe, "weapons.txt takes no remarks"));
-        f = g;
-        return true;
-    }
-    const bool whole = r.field <= 5;
-    const size_t e = whole ? IntEnd(t, at) : r.field == 6 ? FloatEnd(t, at) : at;
-    if (e > at && e == WordEnd(tf, at)) {
-        // A number of the field's kind that does not fit it.
-        Finding g = At(tf, kError, at,
-                       Record(r.record) + ", " + Field(r.field) + ": " + Printable(word) +
-                           (whole ? " is beyond the range of a whole number (-2147483648 to "
-                                    "2147483647)"
-                                  : " is beyond the range of a decimal number (about 3.4e38)"));
-        g.message = f.message;
-        if (word.size() > 100)
-            g.notes.push_back("the plug-in takes numbers of at most 100 characters");
-        g.helps.push_back(whole ? std::string("the field keeps one byte: write a number from 0 to "
-                                              "255")
-                                : std::string("write an aiming zoom such as 1.0"));
-        f = g;
-        return true;
-    }
-    return false;
-}
-
-const char* Expected(int field)
-{
-    return field <= 5   ? "a whole number such as 3"
-           : field == 6 ? "a decimal number such as 1.0"
-                        : "a name of 1 to 1023 characters without white space";
-}
-
-void ReportError(const TextFile& tf, const WeaponListResult& r, const Layout& l, const Settings& s,
-                 std::vector<Cause>& causes, Findings& out)
-{
-    const size_t at = ReaderOffset(tf, r.line, r.column);
-    const bool atEnd = at >= tf.text.size();
-    const char* message = r.status == kListEnded ? "number of \"weapons.txt\" lines not matched."
-                          : r.status == kListNoMemory ? "Not enough memory for the weapon names."
-                                                      : "\"weapons.txt\" format is not correct.";
-    Finding f = At(tf, kError, at, "");
-    f.message = message;
-    const std::string found = Record(r.record) + ", " + Field(r.field) + ": expected " +
-                              Expected(r.field) + ", found " + FoundAt(tf, at);
-    if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
-        f = NewFinding(kError, kFile, std::string("weapons.txt is saved as ") +
-                                          EncodingName(tf.encoding));
-        f.message = message;
-        f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
-                          found.substr(0, found.find(':')));
-        f.helps.push_back("save it as plain text (ANSI), or as UTF-8 without a byte order mark");
-        f.rule = kRuleWeaponsFile;
-        AddFinding(out, f);
-        return;
-    }
-    if (tf.encoding == kUtf8Bom && r.record == 0 && at < 3 + 1) {
-        f = At(tf, kError, 0, "weapons.txt begins with a UTF-8 byte order mark", 3);
-        f.rule = kRuleWeaponsFile;
-        f.message = message;
-        f.notes.push_back("the plug-in reads the mark (the bytes EF BB BF) as the start of the "
-                          "first field, and refuses it");
-        f.fixes.push_back(EditFix(tf, kFile, 0, 3, "", kSafe,
-                                  "the file is then UTF-8 without a byte order mark"));
-        AddFinding(out, f);
-        return;
-    }
-    switch (r.status) {
-    case kListEnded:
-        f.text = Record(r.record) + ": the file ends right after the name of record " +
-                 std::to_string(r.record - 1);
-        f.notes.push_back(CountsText(s, r.record));
-        f.helps.push_back(CountHelp(s, r.record));
-        AddOrFold(out, f, "WeaponID");
-        return;
-    case kListFormat:
-        if (NamedCause(tf, r, at, f))
-            break;
-        if (const Cause* c = CauseOf(causes, r.record, at)) {
-            f = At(tf, kError, c->at, c->text, c->width);
-            f.message = message;
-            f.notes = c->notes;
-            int line, column;
-            PlaceOf(tf, at, &line, &column);
-            f.notes.push_back("the plug-in then stops at line " + std::to_string(line) +
-                              ", column " + std::to_string(column) + ": " + found);
-            f.helps = c->helps;
-            f.fixes = c->fixes;
-            causes.erase(causes.begin() + (c - causes.data()));
-            break;
-        }
-        if (r.field == 1 && atEnd) {
-            f.text = Record(r.record) + ": expected a record, found the end of the file";
-            f.notes.push_back(CountsText(s, r.record));
-            f.helps.push_back(CountHelp(s, r.record));
-            AddOrFold(out, f, "WeaponID");
-            return;
-        }
-        f.text = found;
-        if (!atEnd && at > 0) {
-            const char before = tf.text[at - 1];
-            if (!IsSpace(before))
-                f.notes.push_back("the field before it stops here: it holds a character that "
-                                  "its kind of number does not take");
-        }
-        if (r.field == 7 && !atEnd && WordAt(tf, at).size() > 1023)
-            f.helps.push_back("shorten the name to 1023 characters or fewer");
-        {
-            const std::string hint = ShiftHint(tf, l, r.record, LineOf(tf, at));
-            if (!hint.empty())
-                f.notes.push_back(hint);
-        }
-        break;
-    case kListNoMemory:
-        f.text = Record(r.record) + ", " + Field(7) + ": no memory for the name";
-        break;
-    case kListRead:
-        break;
-    }
-    AddFinding(out, f);
+    return misfits;
 }
 
 Layout ReadLayout(const TextFile& tf)
@@ -433,262 +205,558 @@ Layout ReadLayout(const TextFile& tf)
     return l;
 }
 
-void WarnLayout(const TextFile& tf, const Layout& l, int32_t n, bool complete, const Settings& s,
-                Findings& out, int32_t* noName)
-{
-    const int32_t read = static_cast<int32_t>(l.startAt.size());
-    const int32_t inspected = read < n + 1 ? read : (complete ? n + 1 : n);
-    Finding first;
-    int more = 0;
-    for (int32_t i = 0; i < inspected; ++i) {
-        const int startLine = LineOf(tf, l.startAt[i]);
-        if (*noName >= 0 && i == *noName + 1)
-            continue;  // the shift that the missing name makes, told there
-        Finding f;
-        if (i > 0 && startLine == LineOf(tf, l.endAt[i - 1])) {
-            // The cause is on record i - 1's line: the word where record i begins.
-            f = At(tf, kWarning, l.startAt[i],
-                   "line " + std::to_string(startLine) + " holds more than one record: " +
-                       (i < n ? Record(i) : "the text after record " + std::to_string(n - 1)) +
-                       " starts at " + FoundAt(tf, l.startAt[i]));
-            f.notes.push_back("a name with a blank in it, or a field too many in record " +
-                              std::to_string(i - 1) +
-                              ", turns its last word into the first field of the next record, "
-                              "and shifts every later record");
-        } else if (LineOf(tf, l.endAt[i]) > startLine) {
-            // The cause: the field missing at the end of the record's first line.
-            const size_t lineEnd = EndOfLine(tf, l.startAt[i]);
-            const size_t words = Words(tf, l.startAt[i], lineEnd).size();
-            if (words == 6 && *noName < 0) {
-                // The name left out: the next line's first word is taken for it.
-                const size_t name = NextNonSpace(tf, lineEnd);
-                const std::vector<size_t> w = Words(tf, l.startAt[i], lineEnd);
-                f = At(tf, kWarning, lineEnd,
-                       Record(i) + " has no name: line " + std::to_string(startLine) +
-                           " ends after its aiming zoom " + Printable(WordAt(tf, w[5])), 1);
-                int line, column;
-                PlaceOf(tf, name, &line, &column);
-                f.notes.push_back(Note("the plug-in takes " + FoundAt(tf, name) + " from line " +
-                                           std::to_string(line) + " as its name, and every "
-                                           "later record is shifted",
-                                       kFile, line, column));
-                f.helps.push_back("write the name at the end of line " + std::to_string(startLine) +
-                                  ", after " + Printable(WordAt(tf, w[5])) +
-                                  ": one word without blanks");
-                f.tag = "weapons-shift";
-                *noName = i;
-                f.rule = kRuleWeaponsLayout;
-        AddFinding(out, f);
-                continue;
+// One check of weapons.txt: the file, what the plug-in reads of it (whole,
+// and a record at a time), and the findings made.
+struct WeaponCheck {
+    const TextFile& tf;
+    const Settings& s;
+    const Layout& l;
+    const WeaponListResult& r;
+    const std::string& soundFolder;
+    Findings& out;
+    const int32_t n, laid;
+    const bool stopped;
+    const size_t stopAt;
+    const int stopLine;
+    int inStep = 0;  // the last line up to the stop on whose first word a record starts
+    const std::string message;  // the plug-in's, when it stops
+
+    WeaponCheck(const TextFile& tf, const Settings& s, const Layout& l, const WeaponListResult& r,
+                const std::string& soundFolder, int32_t n, Findings& out)
+        : tf(tf), s(s), l(l), r(r), soundFolder(soundFolder), out(out), n(n),
+          laid(static_cast<int32_t>(l.startAt.size())), stopped(r.status != kListRead),
+          stopAt(stopped ? ReaderOffset(tf, r.line, r.column) : 0), stopLine(LineOf(tf, stopAt)),
+          message(r.status == kListEnded      ? "number of \"weapons.txt\" lines not matched."
+                  : r.status == kListNoMemory ? "Not enough memory for the weapon names."
+                                              : "\"weapons.txt\" format is not correct.")
+    {
+        for (int32_t i = stopped ? r.record : -1; i >= 0 && inStep == 0; --i)
+            if (FirstWord(tf, StartOf(i)))
+                inStep = LineOf(tf, StartOf(i));
+    }
+
+    // Where the plug-in stops, in words.
+    std::string Symptom() const
+    {
+        return Record(r.record) + ", " + Field(r.field) + ": expected " + Expected(r.field) +
+               ", found " + FoundAt(tf, stopAt);
+    }
+
+    std::string NameOf(int32_t i) const
+    {
+        size_t b = l.endAt[i];
+        while (b > 0 && !IsSpace(tf.text[b - 1]))
+            --b;
+        return tf.text.substr(b, l.endAt[i] - b);
+    }
+
+    // The start of record i as the plug-in reads it; npos past what it reads.
+    size_t StartOf(int32_t i) const
+    {
+        if (i < laid)
+            return l.startAt[i];
+        return stopped && i == r.record ? NextNonSpace(tf, i ? l.endAt[i - 1] : 0) : std::string::npos;
+    }
+
+    // What the plug-in reads of line bad, where record rec stands, as notes
+    // with their places: the first field that it takes otherwise than the
+    // line's words give it, the next record when that one starts off its
+    // line, where it stops (error), the rest of the line that it leaves.
+    void Notes(Finding& f, int32_t rec, int bad, bool error) const
+    {
+        const size_t lineAt = LineStart(tf, bad), first = NextNonSpace(tf, lineAt);
+        const size_t end = EndOfLine(tf, lineAt);
+        auto note = [&](size_t at, const std::string& text) {
+            f.notes.push_back(NoteAt(tf, kFile, at, text));
+        };
+        bool stopTold = false;
+        if (StartOf(rec) == first) {  // else it reads the line out of step: only its stop tells
+            const std::vector<Span> words = WordsIn(tf.text, first, end);
+            const auto fields = ScanFields(tf, first);
+            for (size_t k = 0; k < fields.size(); ++k) {
+                const size_t b = fields[k].first, e = fields[k].second;
+                const bool word = k < words.size() && b == words[k].b;
+                if (word && e == words[k].e)
+                    continue;
+                if (error && stopAt >= b && stopAt < e)
+                    break;  // the reader refuses this field itself ("1.0e"): its stop tells
+                const std::string took = "the plug-in takes " + tf.text.substr(b, e - b) + " and ";
+                const std::string rest = "\"" + Printable(WordAt(tf, e)) + "\"";
+                stopTold = word && error && e == stopAt;
+                if (word)
+                    note(e, took + (stopTold ? "stops at " + rest + ": " + Record(rec) + ", " +
+                                                   Field(k + 2) + " expected"
+                                             : "reads " + rest + " as " + Field(k + 2)));
+                else
+                    note(b, "the plug-in takes " + FoundAt(tf, b) + " from line " +
+                                std::to_string(LineOf(tf, b)) + " as its " + kFieldNames[k + 1]);
+                break;
             }
-            f = At(tf, kWarning, lineEnd,
-                   Record(i) + " has " + std::to_string(words) + (words == 1 ? " field" : " fields") +
-                       " on line " + std::to_string(startLine) + " and takes the rest from line " +
-                       std::to_string(LineOf(tf, l.endAt[i])),
-                   1);
-            f.notes.push_back("a field too few takes the next record's first field, and shifts "
-                              "every later record");
-        } else {
-            continue;
+            const size_t next = StartOf(rec + 1);
+            int line = 0, column = 0;
+            if (next != std::string::npos && !FirstWord(tf, next))
+                PlaceOf(tf, next, &line, &column);
+            if (line > 0 && !(error && next == stopAt) && (line != f.line || column != f.column))
+                note(next, Record(rec + 1) + " starts here, where record " + std::to_string(rec) +
+                               " ends: every later record is shifted");
         }
-        if (more++ == 0)
-            first = f;
+        if (error && !stopTold && f.text != Symptom())
+            note(stopAt, "the plug-in then stops here: " + Symptom());
+        const size_t tail = stopped ? end : NextNonSpace(tf, l.endAt[n - 1]);
+        if (tail < end && LineOf(tf, l.endAt[n - 1]) == bad)
+            note(tail, "the plug-in ignores the rest of the line, \"" +
+                           Printable(tf.text.substr(tail, std::min<size_t>(end - tail, 40))) +
+                           "\": it reads no further than record " + std::to_string(n - 1));
     }
-    if (more) {
-        if (more > 1)
-            first.notes.push_back(std::to_string(more - 1) +
-                                  (more == 2 ? " more record is" : " more records are") +
-                                  " not one to a line");
-        first.helps.push_back("write each record on a line of its own: five whole numbers, a "
-                              "decimal number and a name without blanks");
-        first.rule = kRuleWeaponsLayout;
-        first.tag = "weapons-layout";  // the records that the shift leaves over fold into it
-        AddFinding(out, first);
+
+    // The repair, as a fix of the words that it changes.
+    Fix Widened(const Repair& x, Applicability a, const char* why) const
+    {
+        const std::string& t = tf.text;
+        size_t b = x.from, e = x.to;
+        while (b > 0 && !IsSpace(t[b - 1]))
+            --b;
+        while (e < t.size() && !IsSpace(t[e]))
+            ++e;
+        return EditFix(tf, kFile, b, e, t.substr(b, x.from - b) + x.text + t.substr(x.to, e - x.to),
+                       a, why);
     }
-    // A record pasted twice: the same text as the one before it. Only the
-    // names tell one record from another, so this is where the surplus comes
-    // from (it folds in).
-    if (!Tagged(out, "weapons-layout"))
-        for (int32_t i = 1; i < read; ++i) {
-            const size_t b = l.startAt[i], pb = l.startAt[i - 1];
-            if (l.endAt[i] - b != l.endAt[i - 1] - pb ||
-                tf.text.compare(b, l.endAt[i] - b, tf.text, pb, l.endAt[i - 1] - pb) != 0)
-                continue;
-            Finding f = At(tf, kWarning, b,
+
+    // The finding of the best repairs of line bad, where record rec stands,
+    // told in the file's own words; key names its kind and field.
+    Finding FromRepairs(const std::vector<Repair>& good, int32_t rec, int bad, bool error,
+                        std::string* key) const
+    {
+        const std::string& t = tf.text;
+        const Repair& x = good[0];
+        const size_t lineAt = LineStart(tf, bad), lineEnd = EndOfLine(tf, lineAt);
+        const std::vector<Span> words = WordsIn(t, lineAt, lineEnd);
+        auto fieldOf = [&](const Repair& y) {
+            int k = 1;
+            while (static_cast<size_t>(k) <= words.size() && words[k - 1].b < y.at)
+                ++k;
+            return k;
+        };
+        const int k = fieldOf(x);
+        const std::string word = WordAt(tf, x.word), quoted = "\"" + Printable(word) + "\"";
+        const char* const kOneALine = "one record a line, which the plug-in reads the same";
+        const Severity sev = error ? kError : kWarning;
+        const std::vector<Repair> alts = Alternatives(good);
+        *key = std::to_string(x.kind) + "/" + std::to_string(k);
+        Finding f = At(tf, sev, x.at, Record(rec) + ", " + Field(std::min(k, 7)) + ": " + quoted,
+                       word.size());
+        if (!alts.empty()) {
+            int line, c1, c2;
+            PlaceOf(tf, alts.front().at, &line, &c1);
+            PlaceOf(tf, alts.back().at, &line, &c2);
+            f = At(tf, sev, alts.front().at,
+                   Record(rec) + ": a field " +
+                       (x.kind == kFieldAdded ? "is missing" : "too many stands") + " somewhere in fields " +
+                       std::to_string(k) + " to " + std::to_string(fieldOf(alts.back())) + " (columns " +
+                       std::to_string(c1) + " to " + std::to_string(c2) + "): nothing tells which",
+                   alts.back().at - alts.front().at + 1);
+            f.helps.push_back("give all seven fields: fire, projectile, physics, explosion and "
+                              "crosshair type, aiming zoom, name");
+        } else if (x.kind == kPointForComma) {
+            f.text += " has a decimal comma";
+            f.fixes.push_back(Widened(x, kSafe, "decimal numbers take a full stop"));
+        } else if (x.kind == kSuffixDropped) {
+            const std::string num = t.substr(x.word, x.from - x.word);
+            const std::string rest = t.substr(x.from, x.to - x.from);
+            if (num.back() == '0' && num.size() <= 2 && rest.size() > 1 && (rest[0] | 0x20) == 'x' &&
+                rest.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+                f.text += " is hexadecimal, which the plug-in does not read";
+                const unsigned long long v = strtoull(rest.c_str() + 1, nullptr, 16);
+                f.fixes.push_back(EditFix(tf, kFile, x.word, x.to, (num[0] == '-' ? "-" : "") +
+                                              std::to_string(v), kSafe, "the same number in decimal"));
+            } else if (k <= 5 && (rest[0] == '.' || rest[0] == ',')) {
+                f.text += " is not a whole number";
+                f.fixes.push_back(Widened(x, kNeedsChoice, "whole numbers take no fraction"));
+            } else {
+                f.text += " has \"" + Printable(rest) + "\" after the number";
+                f.fixes.push_back(Widened(x, kNeedsChoice, "the field takes a plain number"));
+            }
+        } else if (x.kind == kRemarkRemoved) {
+            const std::string remark = t.substr(x.at, EndOfLine(tf, x.at) - x.at);
+            f = At(tf, sev, x.at, "a remark \"" + Printable(remark.substr(0, 40)) +
+                                      (remark.size() > 40 ? "..." : "") +
+                                      "\": weapons.txt takes no remarks", remark.size());
+            f.fixes.push_back(EditFix(tf, kFile, x.from, x.to, "", kSafe, "weapons.txt takes no remarks"));
+        } else if (x.kind == kWordsJoined) {
+            const size_t b = words[k - 2].b;
+            const std::string both = Printable(t.substr(b, words[k - 1].e - b));
+            f = At(tf, sev, b, Record(rec) + ", " + Field(std::min(k - 1, 7)) + ": \"" + both +
+                                   "\" holds a blank" + (k - 1 == 7 ? ", so the name is cut to \"" +
+                                   Printable(WordAt(tf, b)) + "\"" : ""), both.size());
+            f.fixes.push_back(Widened(x, kNeedsChoice, "a name takes no blanks"));
+        } else if (x.kind == kLineSplit) {  // the rest of the line onto a line of its own
+            f.text = "line " + std::to_string(bad) + " holds more than one record: " +
+                     Record(rec + 1) + " starts at " + FoundAt(tf, x.at);
+            const bool last = static_cast<size_t>(bad) >= tf.lineStarts.size();
+            const size_t into = last ? t.size() : LineStart(tf, bad + 1);
+            f.fixes.push_back(EditFix(tf, kFile, x.from, lineEnd, "", kSafe, kOneALine));
+            f.fixes[0].edits.push_back(EditText(tf, kFile, into, into, (last ? "\n" : "") +
+                                                t.substr(x.at, lineEnd - x.at) + (last ? "" : "\n")));
+        } else if (x.kind == kWordRemoved) {
+            f.text = Record(rec) + ": " + quoted + " is a field too many";
+            f.fixes.push_back(
+                EditFix(tf, kFile, x.from, x.to, "", kNeedsChoice, "a record has seven fields"));
+        } else if (x.kind == kFieldAdded && k == 7 && x.at == words.back().e) {
+            f = At(tf, sev, x.at, Record(rec) + " has no name", 1);
+            f.helps.push_back("write the name at the end of line " + std::to_string(bad) + ", after " +
+                              Printable(WordAt(tf, words.back().b)) + ": one word without blanks");
+        } else if (x.kind == kFieldAdded) {
+            f = At(tf, sev, x.at, Record(rec) + ": " + Field(k) + " is missing");
+            f.fixes.push_back(EditFix(tf, kFile, x.from, x.to, x.text, kNeedsChoice,
+                                      "the missing field, with a value of your choice"));
+        } else {  // kLinesJoined: the next line onto the end of this one
+            const size_t next = LineStart(tf, bad + 1), b = NextNonSpace(tf, next);
+            const bool last = static_cast<size_t>(bad + 1) >= tf.lineStarts.size();
+            f = At(tf, sev, x.at, Record(rec) + " goes on on line " + std::to_string(bad + 1), 1);
+            f.fixes.push_back(EditFix(tf, kFile, x.at, x.at, " " + t.substr(b, EndOfLine(tf, next) - b),
+                                      kSafe, kOneALine));
+            f.fixes[0].edits.push_back(
+                EditText(tf, kFile, next, last ? t.size() : LineStart(tf, bad + 2), ""));
+        }
+        if (x.kind != kLineSplit && x.kind != kLinesJoined)  // else the plug-in reads the same
+            Notes(f, rec, bad, error);
+        if (!error && (x.kind > kRemarkRemoved || !alts.empty()))
+            f.rule = kRuleWeaponsLayout;
+        return f;
+    }
+
+    // Line bad, which no one edit gives the shape, in a file that loads (or
+    // stops further on): a warning at the first record from there on that
+    // does not start a line of its own, else at the line.
+    Finding Unrepaired(int32_t rec, int bad) const
+    {
+        const size_t lineAt = LineStart(tf, bad);
+        Finding f = At(tf, kWarning, NextNonSpace(tf, lineAt),
+                       "line " + std::to_string(bad) + " does not hold one record of seven fields");
+        const int32_t j = static_cast<int32_t>(
+            std::lower_bound(l.startAt.begin(), l.startAt.end(), lineAt) - l.startAt.begin());
+        for (int32_t i = std::max(j, 1); i < laid && i <= j + 1; ++i)
+            if (!FirstWord(tf, l.startAt[i])) {
+                f = At(tf, kWarning, l.startAt[i],
+                       "line " + std::to_string(LineOf(tf, l.startAt[i])) +
+                           " holds more than one record: " +
                            (i < n ? Record(i) : "the text after record " + std::to_string(n - 1)) +
-                               " repeats record " + std::to_string(i - 1) + " (\"" +
-                               Printable(WordAt(tf, WordStart(tf, l.endAt[i] - 1))) +
-                               "\"): a record pasted twice?",
-                           l.endAt[i] - b);
+                           " starts at " + FoundAt(tf, l.startAt[i]));
+                break;
+            }
+        f.notes.push_back("no single edit of line " + std::to_string(bad) +
+                          " gives it the shape of a record: five whole numbers, a decimal number "
+                          "and a name without blanks");
+        Notes(f, rec, bad, false);
+        f.rule = kRuleWeaponsLayout;
+        return f;
+    }
+
+    // For a file of one record too few or too many: where its names and the
+    // labels of weaponsound.txt (one entry for each of the N records) part,
+    // compared from the front and from the back. False when nothing tells
+    // one place, with a note that says so and gives the lines where it can be.
+    bool Located(Finding& f, int32_t* at, std::string* label) const
+    {
+        const TextFile sound = LoadText(soundFolder, "weaponsound.txt");
+        const std::vector<EntryLabel> labels =
+            sound.found() ? EntryLabels(sound) : std::vector<EntryLabel>();
+        const bool labelled = static_cast<int32_t>(labels.size()) == n &&
+                              std::any_of(labels.begin(), labels.end(),
+                                          [](const EntryLabel& e) { return !e.text.empty(); });
+        const int32_t most = std::max(laid, n), both = std::min(laid, n);
+        auto same = [&](int32_t i, int32_t j) {
+            return !labels[j].text.empty() && SameName(NameOf(i), labels[j].text);
+        };
+        int32_t front = 0, back = 0;
+        while (labelled && front < both && same(front, front))
+            ++front;
+        while (labelled && back < both && same(laid - 1 - back, n - 1 - back))
+            ++back;
+        const int32_t lo = labelled ? std::max(0, std::min(most - 1 - back, front)) : 0;
+        const int32_t hi = labelled ? std::min(most - 1, std::max(most - 1 - back, front)) : most - 1;
+        if (labelled && lo == hi) {
+            *at = lo;
+            *label = lo < n ? labels[lo].text : std::string();
+            return true;
+        }
+        const size_t from = lo < laid ? l.startAt[lo] : tf.text.size();
+        f.notes.push_back(NoteAt(tf, kFile, from, std::string("nothing tells which record ") +
+                                 (laid < n ? "is missing" : "is one too many") + ", if one is: " +
+                                 (labelled ? "the labels of weaponsound.txt fit the names either way"
+                                           : "weaponsound.txt holds no labels to compare the names with") +
+                                 "; it stands somewhere from line " + std::to_string(LineOf(tf, from)) +
+                                 " to line " +
+                                 std::to_string(LineOf(tf, hi < laid ? l.startAt[hi] : tf.text.size()))));
+        return false;
+    }
+
+    // The error where the plug-in stops that no edit explains: the records
+    // ending too early (a count, or a record left out), or what stands there.
+    void StopError(int32_t rec, int bad)
+    {
+        Finding f = At(tf, kError, stopAt, Symptom());
+        f.message = message;
+        const bool atEnd = stopAt >= tf.text.size(), whole = r.field <= 5;
+        const std::string word = atEnd ? std::string() : WordAt(tf, stopAt);
+        const size_t e = whole ? IntEnd(tf.text, stopAt) : r.field == 6 ? FloatEnd(tf.text, stopAt) : stopAt;
+        int32_t p = 0;
+        std::string label, name;
+        if (r.status == kListNoMemory) {
+            f.text = Record(r.record) + ", " + Field(7) + ": no memory for the name";
+        } else if (r.status == kListEnded || (r.field == 1 && atEnd)) {
+            f.text = Record(r.record) + (r.status == kListEnded
+                                             ? ": the file ends right after the name of record " +
+                                                   std::to_string(r.record - 1)
+                                             : ": expected a record, found the end of the file");
+            f.notes.push_back(CountsText(s, r.record));
+            f.helps.push_back(CountHelp(s, r.record));
+            if (!Tagged(out, "WeaponID") && laid + 1 == n && Located(f, &p, &label)) {
+                for (char c : label)
+                    name += IsSpace(c) ? '_' : c;
+                const size_t at = p < laid ? l.startAt[p] : tf.text.size();
+                Finding g = At(tf, kError, at, Record(p) + ", labelled \"" + Printable(label) +
+                                                   "\" in weaponsound.txt, is missing " +
+                                                   (p < laid ? "here" : "at the end"));
+                g.message = message;
+                g.notes.push_back("the labels of weaponsound.txt match the names around this place");
+                g.notes.push_back(NoteAt(tf, kFile, stopAt, "the plug-in then stops here: " + f.text));
+                const std::string line = "1 0 0 0 1 1.0 " + name;
+                if (p < laid || tf.text.empty() || tf.text.back() == '\n')  // else no line to go before
+                    g.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, at), StartOfLine(tf, at),
+                                              line + "\n", kNeedsChoice, "its fields of your choice"));
+                else
+                    g.helps.push_back("add the line \"" + line + "\" at the end: its fields of your choice");
+                f = g;
+            }
+            return AddOrFold(out, f, "WeaponID");
+        } else if (e > stopAt && e == WordEnd(tf, stopAt)) {  // of the field's kind, but too large
+            f.text = Record(r.record) + ", " + Field(r.field) + ": " + Printable(word) +
+                     (whole ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
+                            : " is beyond the range of a decimal number (about 3.4e38)");
+            if (word.size() > 100)
+                f.notes.push_back("the plug-in takes numbers of at most 100 characters");
+            f.helps.push_back(whole ? "the field keeps one byte: write a number from 0 to 255"
+                                    : "write an aiming zoom such as 1.0");
+        } else if (!atEnd && stopAt > 0 && !IsSpace(tf.text[stopAt - 1])) {
+            f.notes.push_back("the field before it stops here: it holds a character that its kind "
+                              "of number does not take");
+        }
+        if (r.field == 7 && word.size() > 1023)
+            f.helps.push_back("shorten the name to 1023 characters or fewer");
+        if (bad > 0)
+            Notes(f, rec, bad, true);
+        AddFinding(out, f);
+    }
+
+    // A record pasted twice (or one too many where the labels tell), and
+    // what stands after the N records when the plug-in reads them all.
+    void Surplus()
+    {
+        int32_t p = -1;
+        std::string label;
+        Finding count;  // where a record one too many can stand
+        if (laid == n + 1)
+            Located(count, &p, &label);
+        auto same = [&](int32_t i, int32_t j) {
+            return tf.text.compare(l.startAt[i], l.endAt[i] - l.startAt[i], tf.text, l.startAt[j],
+                                   l.endAt[j] - l.startAt[j]) == 0;
+        };
+        for (int32_t i = 1; p < 0 && i < laid; ++i)
+            if (same(i, i - 1))
+                p = i;
+        int32_t q = 0;  // the record that it copies
+        while (p >= 0 && q < laid && (q == p || !same(p, q)))
+            ++q;
+        if (p >= n && q == laid)
+            p = -1;  // a record after the N that copies none: told as such
+        if (p >= 0) {
+            const std::string name = " (\"" + Printable(NameOf(p)) + "\")";
+            Finding f = At(tf, kWarning, l.startAt[p],
+                           (p < n ? Record(p) : "the text after record " + std::to_string(n - 1)) +
+                               (q < laid ? " repeats record " + std::to_string(q) + name +
+                                               ": a record pasted twice?"
+                                         : name + " has no label in weaponsound.txt, whose entries "
+                                                  "from here on name the records after it: a record "
+                                                  "added here?"),
+                           l.endAt[p] - l.startAt[p]);
             f.notes.push_back("every record after it is the weapon type after its own");
-            f.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, b), NextNonSpace(tf, l.endAt[i]), "",
-                                      kNeedsChoice, "the copy"));
+            f.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, l.startAt[p]), NextNonSpace(tf, l.endAt[p]),
+                                      "", kNeedsChoice, q < laid ? "the copy" : "the record added"));
             f.rule = kRuleWeaponsLayout;
             f.tag = "weapons-layout";
             AddFinding(out, f);
-            break;
         }
-    if (!complete || n < 1 || read < n)
-        return;
-    const size_t tail = NextNonSpace(tf, l.endAt[n - 1]);
-    if (tail >= tf.text.size())
-        return;
-    if (read > n) {
-        Finding f = At(tf, kWarning, tail,
-                       std::to_string(read - n) + (read - n == 1 ? " record" : " records") +
-                           " after the " + std::to_string(n) + " that the plug-in reads");
-        f.notes.push_back("the plug-in ignores them: " + CountsText(s, read));
-        if (s.value[kWeaponID] == -1)
-            UseCount(s, read, "the records in weapons.txt", f);
+        const size_t tail = stopped || laid < n ? tf.text.size() : NextNonSpace(tf, l.endAt[n - 1]);
+        if (tail >= tf.text.size() || LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1]))
+            return;  // nothing after the N records, or the rest of a line that the search tells of
+        Finding f = At(tf, kWarning, tail, "text after record " + std::to_string(n - 1) +
+                                               ", the last that the plug-in reads");
+        f.notes.push_back("the plug-in ignores it: it is not a record, and N = " + std::to_string(n) +
+                          " records have been read before it");
+        if (laid > n) {
+            f.text = std::to_string(laid - n) + (laid - n == 1 ? " record" : " records") +
+                     " after the " + std::to_string(n) + " that the plug-in reads";
+            f.notes = {"the plug-in ignores them: " + CountsText(s, laid)};
+            f.notes.insert(f.notes.end(), count.notes.begin(), count.notes.end());
+            if (s.value[kWeaponID] == -1)
+                UseCount(s, laid, "the records in weapons.txt", f);
+        }
         f.rule = kRuleWeaponsLayout;
-        AddOrFold(out, f, Tagged(out, "weapons-layout") ? "weapons-layout" : "weapons-shift");
-    } else if (LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1])) {
-        // The rest of the last record's line: a name with blanks, cut short.
-        const size_t name = WordEnd(tf, l.endAt[n - 1] - 1);
-        size_t b = l.endAt[n - 1];
-        while (b > 0 && !IsSpace(tf.text[b - 1]))
-            --b;
-        size_t e = EndOfLine(tf, tail);
-        while (e > tail && IsSpace(tf.text[e - 1]))
-            --e;
-        const std::string full = tf.text.substr(b, e - b);
-        std::string joined;
-        for (char c : full)
-            joined += IsSpace(c) ? '_' : c;
-        Finding f = At(tf, kWarning, b,
-                       Record(n - 1) + ", " + Field(7) + ": \"" + Printable(full) +
-                           "\" holds a blank, so the name is cut to \"" +
-                           Printable(tf.text.substr(b, name - b)) + "\"",
-                       full.size());
-        int line, column;
-        PlaceOf(tf, tail, &line, &column);
-        f.notes.push_back(Note("the plug-in reads names up to the first blank, and ignores the "
-                               "rest after the last record",
-                               kFile, line, column));
-        f.helps.push_back("write the name without blanks, such as " + Printable(joined));
-        f.rule = kRuleWeaponsLayout;
-        AddFinding(out, f);
-    } else {
-        Finding f = At(tf, kWarning, tail,
-                       "text after record " + std::to_string(n - 1) +
-                           ", the last that the plug-in reads");
-        f.notes.push_back("the plug-in ignores it: it is not a record, and N = " +
-                          std::to_string(n) + " records have been read before it");
-        f.rule = kRuleWeaponsLayout;
-        AddFinding(out, f);
+        AddOrFold(out, f, "weapons-layout");
     }
-}
 
-// Slips in records that load: one warning for each kind, at its first record.
-void WarnCauses(const TextFile& tf, const std::vector<Cause>& causes, int32_t rows, Findings& out,
-                int32_t noName)
-{
-    std::vector<bool> done(causes.size(), false);
-    for (size_t i = 0; i < causes.size(); ++i) {
-        if (done[i] || causes[i].record >= rows)
-            continue;
-        const Cause& c = causes[i];
-        Finding f = At(tf, kWarning, c.at, c.text, c.width);
-        f.notes = c.notes;
-        f.helps = c.helps;
-        f.fixes = c.fixes;
-        std::vector<int32_t> also;
-        for (size_t j = i + 1; j < causes.size(); ++j)
-            if (!done[j] && causes[j].record < rows && causes[j].kind == c.kind &&
-                causes[j].field == c.field) {
-                done[j] = true;
-                also.push_back(causes[j].record);
+    // Every line that holds the first N records (and the one where the
+    // plug-in stops) is tried for the shape of a record; where one is not,
+    // the best edit that gives it the shape makes the finding: an error when
+    // what follows from it stops the plug-in, else a warning (alike ones
+    // folded into the first).
+    void Search()
+    {
+        const int last = stopped ? stopLine : LineOf(tf, l.endAt[n - 1]);
+        std::vector<Finding> warnings;
+        std::map<std::string, std::pair<size_t, std::vector<int32_t>>> kinds;  // the first, the others
+        int32_t rec = 0;
+        for (int line = 1, bad; (bad = FirstBadLine(tf, line, last, RecordLine)) != 0;) {
+            for (; line < bad; ++line)  // the records of the lines before it, one a line
+                rec += NextNonSpace(tf, LineStart(tf, line)) < EndOfLine(tf, LineStart(tf, line));
+            const bool error = stopped && bad <= stopLine && inStep <= bad;
+            // With a slip again on the next lines, the edits that tell by
+            // themselves: a record that goes on on the next line, a slip in a word.
+            std::vector<Repair> good;
+            for (int least = 2; least >= 0 && good.empty(); --least)
+                for (const Repair& x : Repairs(tf, bad, least, RecordLine, least))
+                    if (least == 2 || (least == 1 ? x.kind == kLinesJoined : x.kind <= kRemarkRemoved))
+                        good.push_back(x);
+            if (good.empty() && error)
+                return StopError(rec, bad);
+            std::string key = "unrepaired";
+            Finding f;
+            int32_t records = 1;
+            if (good.empty()) {
+                // The lines up to where the plug-in reads in step again are the same slip's.
+                f = Unrepaired(rec, bad);
+                rec = static_cast<int32_t>(std::lower_bound(l.startAt.begin(), l.startAt.end(),
+                                                            EndOfLine(tf, LineStart(tf, bad))) -
+                                           l.startAt.begin());
+                while (rec < laid && !FirstWord(tf, l.startAt[rec]))
+                    ++rec;
+                line = rec < laid ? LineOf(tf, l.startAt[rec]) : last + 1;
+                records = 0;
+            } else {
+                // The edits that leave each word in a field of its kind first.
+                std::vector<int> misfits;
+                for (const Repair& x : good)
+                    misfits.push_back(Misfits(tf, bad, x));
+                std::vector<Repair> kept;
+                for (size_t i = 0; i < good.size(); ++i)
+                    if (misfits[i] == *std::min_element(misfits.begin(), misfits.end()))
+                        kept.push_back(good[i]);
+                f = FromRepairs(kept, rec, bad, error, &key);
+                line = bad + (kept[0].kind == kLinesJoined ? 2 : 1);
+                records = kept[0].kind == kLineSplit ? 2
+                          : kept[0].kind == kRemarkRemoved && kept[0].from == LineStart(tf, bad) ? 0 : 1;
             }
-        if (!also.empty())
-            f.notes.push_back(SameIn("record", "records", also));
-        if (noName >= 0 && c.record == noName + 1)
-            AddOrFold(out, f, "weapons-shift");  // the shift that the missing name makes
-        else
-            AddFinding(out, f);
+            if (error) {
+                f.message = message;
+                return AddFinding(out, f);
+            }
+            const auto kind = kinds.emplace(key, std::make_pair(warnings.size(), std::vector<int32_t>()));
+            if (kind.second)
+                warnings.push_back(f);
+            else
+                kind.first->second.second.push_back(rec);
+            rec += records;
+        }
+        for (const auto& k : kinds)
+            if (!k.second.second.empty())
+                warnings[k.second.first].notes.push_back(SameIn("record", "records", k.second.second));
+        for (size_t i = 0; i < warnings.size(); ++i) {
+            warnings[i].tag = i == 0 ? "weapons-layout" : "";  // what it leaves over folds into it
+            AddFinding(out, warnings[i]);
+        }
+        if (stopped)
+            StopError(rec, 0);
     }
-}
+};
 
 // Values that load but that the hooks or the tables do not keep as written,
-// one warning per field and value, at its first record.
+// one warning per field and value, at its first record: only of records that
+// stand on a line of their own (the others are told of where they go wrong).
 void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const Settings& s,
                 Findings& out)
 {
-    struct Group {
-        std::string text;
-        std::vector<int32_t> records;
-        size_t at = 0;
-    };
-    std::map<std::pair<int, std::string>, Group> groups;  // by field, then value
-    auto add = [&](int32_t i, int field, const std::string& value, const std::string& text,
-                   size_t at) {
-        Group& g = groups[{field, value}];
-        if (g.records.empty()) {
-            g.text = text;
-            g.at = at;
+    std::map<std::pair<int, std::string>, std::pair<Finding, std::vector<int32_t>>> groups;
+    auto add = [&](int32_t i, int k, const std::string& value, const std::string& text, size_t at) {
+        auto& g = groups[{k, value}];
+        if (g.second.empty()) {
+            g.first = At(tf, kWarning, at, Record(i) + ", " + Field(k) + ": " + text);
+            g.first.rule = kRuleWeaponsValue;
         }
-        g.records.push_back(i);
+        g.second.push_back(i);
     };
-
     for (int32_t i = 0; i < r.rows && i < static_cast<int32_t>(l.startAt.size()); ++i) {
-        // The record's words; with exactly seven, word k is field k.
-        std::vector<std::pair<size_t, std::string>> words;
-        for (size_t p = l.startAt[i]; p < l.endAt[i];) {
-            p = NextNonSpace(tf, p);
-            size_t e = p;
-            while (e < l.endAt[i] && NextNonSpace(tf, e) == e)
-                ++e;
-            if (e > p)
-                words.emplace_back(p, tf.text.substr(p, e - p));
-            p = e;
+        const std::vector<Span> w = WordsIn(tf.text, l.startAt[i], l.endAt[i]);
+        const size_t after = NextNonSpace(tf, l.endAt[i]);
+        if (w.size() != 7 || !FirstWord(tf, l.startAt[i]) ||
+            (after < tf.text.size() && LineOf(tf, after) == LineOf(tf, l.endAt[i])))
+            continue;
+        const uint8_t stored[5] = {r.fire[i], r.project[i], r.physic[i], r.explode[i], r.crosshair[i]};
+        for (int k = 0; k < 5; ++k) {
+            const std::string word = tf.text.substr(w[k].b, w[k].e - w[k].b);
+            const long long v = strtoll(word.c_str(), nullptr, 10);
+            if (v < 0 || v > 255)
+                add(i, k + 1, word, std::string(kFieldNames[k + 1]) + " " + word +
+                                        " is stored as one byte: " + std::to_string(stored[k]), w[k].b);
         }
-        const uint8_t stored[5] = {r.fire[i], r.project[i], r.physic[i], r.explode[i],
-                                   r.crosshair[i]};
-        if (words.size() == 7) {
-            for (int k = 0; k < 5; ++k) {
-                const long long v = strtoll(words[k].second.c_str(), nullptr, 10);
-                if (v >= 0 && v <= 255)
-                    continue;
-                add(i, k + 1, words[k].second,
-                    std::string(kFieldNames[k + 1]) + " " + words[k].second +
-                        " is stored as one byte: " + std::to_string(stored[k]),
-                    words[k].first);
-            }
-        }
-        const size_t at4 = words.size() == 7 ? words[3].first : l.startAt[i];
-        const size_t at5 = words.size() == 7 ? words[4].first : l.startAt[i];
+        const std::string x = std::to_string(stored[3]), c = std::to_string(stored[4]);
         if (stored[3] > 5)
-            add(i, 4, std::to_string(stored[3]),
-                "explosion type " + std::to_string(stored[3]) +
-                    ": the explosion hook tells apart types 0 to 5 only, and explodes this "
-                    "one as type 0" +
-                    (s.value[kProxyExplodeType] ? "" : " (with ProxyExplodeType on)"),
-                at4);
+            add(i, 4, x, "explosion type " + x + ": the explosion hook tells apart types 0 to 5 only, "
+                         "and explodes this one as type 0" +
+                         (s.value[kProxyExplodeType] ? "" : " (with ProxyExplodeType on)"), w[3].b);
         if (stored[4] < 1 || stored[4] > 5)
-            add(i, 5, std::to_string(stored[4]),
-                "crosshair type " + std::to_string(stored[4]) +
-                    ": the crosshair hooks tell apart types 1 to 5 only; this one takes none "
-                    "of their own ways (not even type 1's normal crosshair)" +
-                    (s.value[kProxyCrosshair] ? "" : " (with ProxyCrosshair on)"),
-                at5);
+            add(i, 5, c, "crosshair type " + c + ": the crosshair hooks tell apart types 1 to 5 only; "
+                         "this one takes none of their own ways (not even type 1's normal crosshair)" +
+                         (s.value[kProxyCrosshair] ? "" : " (with ProxyCrosshair on)"), w[4].b);
     }
+    for (auto& g : groups) {
+        if (g.second.second.size() > 1)
+            g.second.first.notes.push_back(SameIn("record", "records",
+                std::vector<int32_t>(g.second.second.begin() + 1, g.second.second.end())));
+        AddFinding(out, g.second.first);
+    }
+}
 
-    for (const auto& entry : groups) {
-        const Group& g = entry.second;
-        Finding f = NewFinding(kWarning, kFile,
-                               Record(g.records[0]) + ", " + Field(entry.first.first) + ": " + g.text);
-        PlaceOf(tf, g.at, &f.line, &f.column);
-        f.excerpt = Excerpt(tf, g.at);
-        if (g.records.size() > 1)
-            f.notes.push_back(
-                SameIn("record", "records", std::vector<int32_t>(g.records.begin() + 1, g.records.end())));
-        f.rule = kRuleWeaponsValue;
-        AddFinding(out, f);
+// An encoding that the plug-in does not read: the file as a whole, or its
+// byte order mark. True when it is told.
+bool EncodingError(const TextFile& tf, const WeaponListResult& r, size_t at,
+                   const std::string& message, Findings& out)
+{
+    Finding f;
+    if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
+        f = NewFinding(kError, kFile, std::string("weapons.txt is saved as ") + EncodingName(tf.encoding));
+        f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
+                          Record(r.record) + ", " + Field(r.field));
+        f.helps.push_back("save it as plain text (ANSI), or as UTF-8 without a byte order mark");
+    } else if (tf.encoding == kUtf8Bom && r.record == 0 && at < 3 + 1) {
+        f = At(tf, kError, 0, "weapons.txt begins with a UTF-8 byte order mark", 3);
+        f.notes.push_back("the plug-in reads the mark (the bytes EF BB BF) as the start of the "
+                          "first field, and refuses it");
+        f.fixes.push_back(EditFix(tf, kFile, 0, 3, "", kSafe,
+                                  "the file is then UTF-8 without a byte order mark"));
+    } else {
+        return false;
     }
+    f.message = message;
+    f.rule = kRuleWeaponsFile;
+    AddFinding(out, f);
+    return true;
 }
 
 }  // namespace
 
-bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out, WeaponRows* rows)
+bool CheckWeaponFile(const std::string& folder, const std::string& soundFolder, const Settings& s,
+                     Findings& out, WeaponRows* rows)
 {
     const TextFile tf = LoadText(folder, kFile);
     if (!tf.found()) {
@@ -717,20 +785,14 @@ bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out
         t.rows.name.push_back(t.names[i] ? t.names[i] : "");
 
     const Layout l = ReadLayout(tf);
-    std::vector<Cause> causes;
-    const int32_t laid = static_cast<int32_t>(l.startAt.size());
-    for (int32_t i = 0; i < laid && i < t.rows.rows; ++i)
-        FindCauses(tf, i, l.startAt[i], l.endAt[i], causes);
-    if (r.status == kListFormat && r.record <= laid)
-        FindCauses(tf, r.record, r.record == 0 ? 0 : l.endAt[r.record - 1], 0, causes);
-    if (r.status != kListRead)
-        ReportError(tf, r, l, s, causes, out);
-    int32_t noName = -1;
-    WarnLayout(tf, l, t.rows.rows, r.status == kListRead, s, out, &noName);
-    WarnCauses(tf, causes, t.rows.rows, out, noName);
-    for (const char* tag : {"weapons-shift", "weapons-layout"})
-        if (Finding* shift = Tagged(out, tag))
-            shift->tag.clear();
+    WeaponCheck c(tf, s, l, r, soundFolder, n, out);
+    if (!c.stopped || !EncodingError(tf, r, c.stopAt, c.message, out)) {
+        c.Search();
+        c.Surplus();
+    }
+    for (Finding& f : out.list)
+        if (f.tag == "weapons-layout")
+            f.tag.clear();
     WarnValues(tf, l, t.rows, s, out);
     *rows = t.rows;
     return r.status == kListRead;

@@ -18,9 +18,11 @@ struct WeaponRows {
     std::vector<std::string> name;
 };
 
-// Checks folder/weapons.txt for the N of the settings. Returns false when the
-// plug-in would stop on it.
-bool CheckWeaponFile(const std::string& folder, const Settings& s, Findings& out, WeaponRows* rows);
+// Checks folder/weapons.txt for the N of the settings; the labels of
+// soundFolder/weaponsound.txt, when it is there, tell where a record is
+// missing or one too many. Returns false when the plug-in would stop on it.
+bool CheckWeaponFile(const std::string& folder, const std::string& soundFolder, const Settings& s,
+                     Findings& out, WeaponRows* rows);
 
 // The records that read one after another from the start of
 // folder/weapons.txt, whatever N is (-1: no file to read): the count that

@@ -72,7 +72,7 @@ const Fault kFaults[] = {
      "\"weapons.txt\" format is not correct.",
      "weapons.txt:1:1: error: record 0 (weapon type 0), field 1 (fire type): \"1.5\" is not a whole "
      "number",
-     "the plug-in takes 1 and reads \".5\" as field 2 (projectile type)"},
+     "note: the plug-in takes 1 and stops at \".5\": record 0 (weapon type 0), field 2 (projectile type) expected"},
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 wide Shotgun\n0 0 0 0 1 1.0 Carbine\n",
       nullptr},
      "\"weapons.txt\" format is not correct.",
@@ -85,7 +85,7 @@ const Fault kFaults[] = {
      "(1024 characters)"},
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0", nullptr},
      "\"weapons.txt\" format is not correct.",
-     "weapons.txt:3:14: error: record 2 (weapon type 2), field 7 (name)",
+     "weapons.txt:3:14: error: record 2 (weapon type 2) has no name",
      "found the end of the file"},
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n", nullptr},
      "\"weapons.txt\" format is not correct.",
@@ -98,9 +98,9 @@ const Fault kFaults[] = {
     {{"WeaponID=3", "0 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Sawn Off\n0 0 0 0 1 1.0 Carbine\n",
       nullptr},
      "\"weapons.txt\" format is not correct.",
-     "weapons.txt:2:20: error: record 2 (weapon type 2), field 1 (fire type): expected a whole number "
-     "such as 3, found \"Off\"",
-     "note: this record starts on the line where record 1 ends: a name with a blank"},
+     "weapons.txt:2:15: error: record 1 (weapon type 1), field 7 (name): \"Sawn Off\" holds a blank",
+     "note: the plug-in then stops here: record 2 (weapon type 2), field 1 (fire type): expected a "
+     "whole number such as 3, found \"Off\""},
     {{"", "", nullptr},
      "\"weapons.txt\" format is not correct.",
      "weapons.txt:1:1: error: record 0 (weapon type 0): expected a record, found the end of the file",
@@ -120,12 +120,14 @@ const Fault kFaults[] = {
      ""},
     {{kWithSound, kThree, "1\t0.5\t1.0\t0.0\t11\t12\t0\t0\n2\t1.0\t0.8\t23\t24\n0\n"},
      "\"weaponsound.txt\" format is not correct.",
-     "weaponsound.txt:4:1: error: entry 1 (weapon type 1), number 6 of sound type 1, P2",
-     "note: entry 0 takes numbers from the line after its type digit"},
+     "weaponsound.txt:1:15: error: entry 0 (weapon type 0): sound type 1 takes 8 numbers, line 1 gives 7: "
+     "one is missing somewhere in numbers 4 to 8",
+     "weaponsound.txt:4:1: note: the plug-in reads on into the next line and stops here: entry 1 (weapon type 1), "
+     "number 6 of sound type 1, P2"},
     {{kWithSound, kThree, "0\n0\n4"},
      "\"weaponsound.txt\" format is not correct.",
-     "weaponsound.txt:3:2: error: entry 2 (weapon type 2), number 1 of sound type 4, F0",
-     "found the end of the file"},
+     "weaponsound.txt:3:2: error: entry 2 (weapon type 2): sound type 4 takes 1 number, line 3 gives 0",
+     "number 1 of sound type 4, F0: expected a decimal number such as 0.5, found the end of the file"},
     {{kWithSound, kThree, "0\n6\t99999999999\n0\n"},
      "\"weaponsound.txt\" format is not correct.",
      "weaponsound.txt:2:3: error: entry 1 (weapon type 1), number 1 of sound type 6, P0",
@@ -207,7 +209,7 @@ const Warning kWarnings[] = {
       nullptr},
      "weapons.txt:1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts "
      "at \"2\"",
-     "a name with a blank in it, or a field too many in record 0"},
+     "no single edit of line 1 gives it the shape of a record"},
     {{"WeaponID=3",
       "0 0 0 0 1 1.0 Pistol\n0 0 0 0 1 1.0 Shotgun\n0 0 0 0 1 1.0 Carbine\n"
       "0 0 0 0 1 1.0 Rifle\n",
@@ -218,9 +220,9 @@ const Warning kWarnings[] = {
      "weaponsound.txt:4:1: warning: 2 entries after the 3 that the plug-in reads",
      "the file holds 5 entries"},
     {{kWithSound, kThree, "4\t0.5\t0\n0\n0\n"},
-     "weaponsound.txt:1:7: warning: line 1 holds more than one entry: entry 1 (weapon type 1) takes "
-     "its type digit from \"0\"",
-     "if entry 0 has a number too many"},
+     "weaponsound.txt:1:3: warning: entry 0 (weapon type 0): sound type 4 takes 1 number, line 1 gives 2: "
+     "one too many somewhere in numbers 1 to 2",
+     "weaponsound.txt:3:1: note: 1 entry after the 3 that the plug-in reads"},
     {{kWithSound, kThree, "1\t0.5\t1.0\t0.0\t11\t12\t0\t0\n0\n0\n0\n"},
      "weaponsound.txt:1:24: warning: entry 0 (weapon type 0) takes its numbers from line 1 to line 2",
      "if it has a number too few"},

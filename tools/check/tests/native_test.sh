@@ -70,8 +70,8 @@ run '[TARQUELL]\nWeaponID=2\n' '0 0 0 0 1 1.0 Pistol\n0 0 x 0 1 1.0 Shotgun\n' -
   '{d}/weapons.txt:2:5: error: record 1 (weapon type 1), field 3 (physics type): expected a whole number such as 3, found "x"' \
   '       |     ^' 'note: the game shows this message and closes: "weapons.txt" format is not correct.'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 1 1.0 Revolver\n1 0 0 0 1 1.0 Carbine\n' - 0 \
-  '{d}/weapons.txt:2:9: warning: record 1 (weapon type 1), field 5 (crosshair type): "1.0" is not a whole number' \
-  '       |         ^~~' 'record holds 6 words where 7 are due'
+  '{d}/weapons.txt:2:1: warning: record 1 (weapon type 1): a field is missing somewhere in fields 1 to 5 (columns 1 to 9): nothing tells which' \
+  '       | ^~~~~~~~~' '{d}/weapons.txt:2:10: note: the plug-in takes 1 and reads ".0" as field 6 (aiming zoom)'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma' \
   'help: write 1.5'
@@ -81,7 +81,7 @@ run '[TARQUELL]\nWeaponID=2\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1,5 Shotgun\n' -
   '{d}/weapons.txt:2:11: warning: record 1 (weapon type 1), field 6 (aiming zoom): "1,5" has a decimal comma'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 70.0 2 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:9: error: record 0 (weapon type 0), field 5 (crosshair type): "70.0" is not a whole number' \
-  'crosshair type and aiming zoom swapped?'
+  '{d}/weapons.txt:1:16: note: the plug-in then stops here: record 1 (weapon type 1), field 1 (fire type)'
 # A unit or mark after a number: one finding at it, not at the next record.
 for zoom in 70.0f 1.5x 150%%; do
   run '[TARQUELL]\nWeaponID=3\n' "1 0 0 0 1 1.0 Pistol\n1 0 0 0 2 $zoom Rifle\n1 0 0 0 1 1.0 Carbine\n" - 1 \
@@ -91,8 +91,8 @@ done
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 23.5 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:7: error: record 0 (weapon type 0), field 4 (explosion type): "23.5" is not a whole number'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Sawn Off\n1 0 0 0 1 1.0 Carbine\n' - 1 \
-  '{d}/weapons.txt:2:20: error: record 2 (weapon type 2), field 1 (fire type): expected a whole number such as 3, found "Off"' \
-  'this record starts on the line where record 1 ends'
+  '{d}/weapons.txt:2:15: error: record 1 (weapon type 1), field 7 (name): "Sawn Off" holds a blank, so the name is cut to "Sawn"' \
+  '{d}/weapons.txt:2:20: note: the plug-in then stops here: record 2 (weapon type 2), field 1 (fire type): expected a whole number such as 3, found "Off"'
 run "$S3" "$W3" 'Pistol 0\nAK47-Rifle 0\nCarbine 0\n' 0 \
   '{d}/weaponsound.txt:2:3: warning: entry 1 (weapon type 1): its type digit 4 stands inside the word "AK47-Rifle"'
 run "$S3" "$W3" 'Pistol 0\nRevolver5\nCarbine 0\n' 0 \
@@ -107,6 +107,42 @@ run "$S3" "$W3" 'Pistol 0\nCarbine 0\nShotgun 0\n' 0 \
   '{d}/weaponsound.txt:2:1: warning: entry 1 (weapon type 1) is labelled "Carbine", but weapon type 1 is "Shotgun" in weapons.txt'
 run "$S3" "$W3" '0\n7\n0\n' 1 \
   '{d}/weaponsound.txt:2:1: error: entry 1 (weapon type 1): expected a sound type 0 to 6, found "7"'
+
+# Fresh slips in a file of four records, one a row (status|record 1's line|
+# what the check says): one finding each, at the place to edit; what the slip
+# breaks further on is a note of it.
+while IFS='|' read -r status line want; do
+  run '[TARQUELL]\nWeaponID=4\n' "1 0 0 0 1 1.0 Pistol\n$line\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n" - "$status" "$want"
+  [ "$(grep -c ': error: \|: warning: ' "$dir/case$n/out.txt")" -eq 1 ] || { echo "case $n: not one finding"; failed=1; }
+done <<'EOF'
+1|1 0 0 0 2 1.5x Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1), field 6 (aiming zoom): "1.5x" has "x" after the number
+1|1 0 0 0 2 1.5 Shotgun # pump|{d}/weapons.txt:2:23: error: a remark "# pump": weapons.txt takes no remarks
+0|1 0 0 0 2\n1.5 Shotgun|{d}/weapons.txt:2:10: warning: record 1 (weapon type 1) goes on on line 3
+1|1 0 0 0 2 1.5 Shotgun x|{d}/weapons.txt:2:23: note: the plug-in then stops here: record 2 (weapon type 2), field 1 (fire type)
+1|1 0 0 0 2 1.5 0.5 Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1): a field too many stands somewhere in fields 6 to 7 (columns 11 to 15)
+0|1 0 0 2 1.5 Shotgun|{d}/weapons.txt:2:1: warning: record 1 (weapon type 1): a field is missing somewhere in fields 1 to 5 (columns 1 to 9)
+1|1\t0 0\t 0 2 1,5\tShotgun|{d}/weapons.txt:2:12: error: record 1 (weapon type 1), field 6 (aiming zoom): "1,5" has a decimal comma
+1|0x1F 0 0 0 2 1.5 Shotgun|help: write 31 in place of "0x1F" on line 2: the same number in decimal [safe]
+0|1 0 0 0 2 1.5 Shotgun 1 0 0 0 1 1.0 Revolver|{d}/weapons.txt:4:1: note: 1 record after the 4
+EOF
+# The same slip on the next line again does not hide the first one.
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma' '(1 error, 0 warnings)'
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1\n1.0 Pistol\n1 0 0 0 1\n1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
+  '{d}/weapons.txt:1:10: warning: record 0 (weapon type 0) goes on on line 2' 'note: the same in record 1' '(1 warning)'
+# A record left out, or pasted twice away from its original: the labels of
+# weaponsound.txt tell where.
+L4='Pistol 0\nShotgun 0\nRifle 0\nCarbine 0\n'
+run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' "$L4" 1 \
+  '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), labelled "Shotgun" in weaponsound.txt, is missing here' \
+  '{d}/weapons.txt:4:1: note: the plug-in then stops here: record 3' 'help: insert the line "1 0 0 0 1 1.0 Shotgun" before line 2'
+run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' "$L4" 0 \
+  '{d}/weapons.txt:4:1: warning: record 3 (weapon type 3) repeats record 1 ("Shotgun"): a record pasted twice?' \
+  '{d}/weapons.txt:5:1: note: 1 record after the 4' 'help: remove line 4: the copy [needs a choice]'
+# Nothing tells which: the range where it can be.
+run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:4:1: error: record 3 (weapon type 3): expected a record, found the end of the file' \
+  '{d}/weapons.txt:1:1: note: nothing tells which record is missing, if one is: weaponsound.txt holds no labels'
 
 # Counts the game cannot hold, and the settings file.
 run '[TARQUELL]\nWeaponID=300\n' "$W3" - 1 \
@@ -167,9 +203,11 @@ run "$S3" "$W3" 'Pistol 0\nShotgun 4\nCarbine 0\n' 1 \
   '{d}/weaponsound.txt:2:10: error: entry 1 (weapon type 1): sound type 4 takes 1 number, line 2 gives 0' \
   '{d}/weaponsound.txt:3:1: note: the plug-in reads on into the next line and stops here' \
   'help: write "1.0" at line 2, column 10: the 1 missing number, with values of your choice'
+# A number too many where either number could be meant: the range, no edit.
 run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 12\nCarbine 0\n' 1 \
-  '{d}/weaponsound.txt:2:15: error: entry 1 (weapon type 1): sound type 4 takes 1 number, and line 2 gives one more: "12"' \
-  '{d}/weaponsound.txt:3:1: note: the plug-in then stops here' 'help: remove "12" from line 2: or the sound type that takes it [needs a choice]'
+  '{d}/weaponsound.txt:2:11: error: entry 1 (weapon type 1): sound type 4 takes 1 number, line 2 gives 2: one too many somewhere in numbers 1 to 2 (columns 11 to 15)' \
+  '{d}/weaponsound.txt:3:1: note: the plug-in then stops here' '(1 error, 0 warnings)'
+grep -q '^help: remove' "$dir/case$n/out.txt" && { echo "case $n: an edit offered where nothing tells which"; failed=1; }
 # A record pasted twice: one warning at the copy; the surplus it makes is its note.
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:2:1: warning: record 1 (weapon type 1) repeats record 0 ("Pistol"): a record pasted twice?' \
@@ -181,16 +219,40 @@ run "$S3" "$W3" 'Pistol 0\nCarbine 0\n' 1 \
   'help: insert the line "Shotgun 0" before line 2: with the sound of your choice (0: none) [needs a choice]' '(1 error, 0 warnings)'
 # A number too many that loads: one warning at it, what it leaves over a note.
 run "$S3" "$W3" 'Pistol 0\nShotgun 4 0.5 5\nCarbine 0\n' 0 \
-  '{d}/weaponsound.txt:2:15: warning: line 2 holds more than one entry' \
-  '{d}/weaponsound.txt:3:9: note: 1 entry after the 3 that the plug-in reads' \
-  'help: remove "5" from line 2: the number too many of entry 1 [needs a choice]' '(1 warning)'
+  '{d}/weaponsound.txt:2:11: warning: entry 1 (weapon type 1): sound type 4 takes 1 number, line 2 gives 2: one too many somewhere in numbers 1 to 2' \
+  '{d}/weaponsound.txt:3:9: note: 1 entry after the 3 that the plug-in reads' '(1 warning)'
+run "$S3" "$W3" 'Pistol 0\nShotgun 6 0.5 5\nCarbine 0\n' 0 \
+  '{d}/weaponsound.txt:2:11: warning: entry 1 (weapon type 1): sound type 6 takes 1 number, and line 2 gives one more: "0.5"' \
+  '{d}/weaponsound.txt:2:15: note: 2 entries after the 3 that the plug-in reads' \
+  'help: remove "0.5" from line 2: or the sound type that takes it [needs a choice]' '(1 warning)'
+# Slips in weaponsound.txt that the cases above do not hold: one finding
+# each, at the place to edit (or the range where nothing tells which).
+# SOUND|STATUS|FINDING
+while IFS='|' read -r sound status want; do
+  run "$S3" "$W3" "$sound" "$status" "{d}/weaponsound.txt:$want"
+  [ "$(grep -c ': error: \|: warning: ' "$dir/case$n/out.txt")" -eq 1 ] || { echo "case $n: not one finding"; failed=1; }
+done <<'EOF'
+Pistol 0\nShotgun 6 12 13\nCarbine 0\n|1|2:11: error: entry 1 (weapon type 1): sound type 6 takes 1 number, line 2 gives 2: one too many somewhere in numbers 1 to 2 (columns 11 to 14)
+Pistol 0\nShotgun 2 0.5f 1.0 23 24\nCarbine 0\n|1|2:11: error: entry 1 (weapon type 1), number 1 of sound type 2, F0: "0.5f" has "f" after the number
+Pistol 0\nShotgun 2 1.0 0,8 23 24\nCarbine 0\n|1|2:15: error: entry 1 (weapon type 1), number 2 of sound type 2, F1: "0,8" has a decimal comma
+Pistol 0\nShotgun 6 0x1F\nCarbine 0\n|1|2:11: error: entry 1 (weapon type 1), number 1 of sound type 6, P0: "0x1F" is hexadecimal
+Pistol 0 ; 2 shots\nShotgun 0\nCarbine 0\n|1|1:12: error: entry 1 (weapon type 1): its type digit 2 stands in the remark "; 2 shots"
+Pistol 0\nShotgun 2 1.0 0.8\n23 24\nCarbine 0\n|0|2:18: warning: entry 1 (weapon type 1) takes its numbers from line 2 to line 3
+Pistol 0\nAK47 1 0.5 1.0 0.0 11 12 0 0 0\nCarbine 0\n|0|2:3: warning: entry 1 (weapon type 1): its type digit 4 stands inside the word "AK47"
+Pistol 0\nShotgun 1 0.5 0.8 1.0 11 0 0 0\nCarbine 0\n|1|2:23: error: entry 1 (weapon type 1): sound type 1 takes 8 numbers, line 2 gives 7: one is missing somewhere in numbers 4 to 8
+Pistol 0 Shotgun 0\nCarbine 0\n|0|1:10: warning: line 1 holds more than one entry: entry 1 (weapon type 1) takes its type digit from "0"
+Pistol\t0\nShotgun \t4\t0.5 \nCarbine 0 5\n|0|3:9: warning: entry 2 (weapon type 2): line 3 holds a word too many, somewhere in columns 9 to 11
+0\n0\n0\n; v2 of the sounds\n|0|4:3: warning: text with a digit after the 3 entries that the plug-in reads: "v2"
+Pistol 0\n5Shotgun 2 1.0 0.8 23 24\nCarbine 0\n|0|2:1: warning: entry 1 (weapon type 1): its type digit 5 stands inside the word "5Shotgun"
+EOF
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:2:14: warning: record 1 (weapon type 1) has no name' \
   '{d}/weapons.txt:3:1: note: the plug-in takes "1" from line 3 as its name' \
-  '{d}/weapons.txt:3:11: note: record 2 (weapon type 2), field 5' 'help: write the name at the end of line 2, after 1.0'
+  '{d}/weapons.txt:3:3: note: record 2 (weapon type 2) starts here' 'help: write the name at the end of line 2, after 1.0'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Sawn Off\n' - 0 \
   '{d}/weapons.txt:3:15: warning: record 2 (weapon type 2), field 7 (name): "Sawn Off" holds a blank, so the name is cut to "Sawn"' \
-  'help: write the name without blanks, such as Sawn_Off'
+  '{d}/weapons.txt:3:20: note: the plug-in ignores the rest of the line, "Off"' \
+  'help: write Sawn_Off in place of "Sawn Off" on line 3: a name takes no blanks [needs a choice]'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n0x1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), field 1 (fire type): "0x1" is hexadecimal' \
   '{d}/weapons.txt:2:2: note: the plug-in takes 0 and stops at "x1"' 'help: write 1 in place of "0x1" on line 2: the same number in decimal [safe]'
@@ -288,7 +350,7 @@ run "$S3" "$W3"'\x1a1 0 0 0 1 1.0 Rifle\n' '0\r\n0\r\n0\r\n\x1a7\n' 0 '(0 warnin
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\r1 0 0 0 1 1.0 Shotgun\r1 0 x 0 1 1.0 Carbine\r' - 1 \
   '{d}/weapons.txt:3:5: error: record 2 (weapon type 2), field 3 (physics type)'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pist\xc3\xb6l\r\n1 0 0 0 1 1.0 \xc3\x9cber x\r\n1 0 0 0 1 1.0 Carbine\r\n' - 1 \
-  '{d}/weapons.txt:2:20: error: record 2 (weapon type 2), field 1 (fire type)'
+  '{d}/weapons.txt:2:20: note: the plug-in then stops here: record 2 (weapon type 2), field 1 (fire type)'
 run '[TARQUELL]\nWeaponID=3\n' '\xEF\xBB\xBF'"$W3" - 1 \
   '{d}/weapons.txt:1:1: error: weapons.txt begins with a UTF-8 byte order mark'
 run '[TARQUELL]\nWeaponID=3\n' '\xFF\xFE1\0 \0' - 1 \
