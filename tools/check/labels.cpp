@@ -5,12 +5,12 @@
 #include "sound/soundfile.h"
 #include "tools/check/textplace.h"
 
-std::vector<EntryLabel> EntryLabels(const TextFile& tf)
+SoundLayout ReadSoundLayout(const TextFile& tf)
 {
-    std::vector<EntryLabel> labels;
+    SoundLayout l;
     TextInput* in = new TextInput;  // large: not on the stack
     TextOpenMemory(*in, tf.text.data(), tf.text.size());
-    size_t end = 0;  // where the entry before ends
+    size_t pos = 0;
     for (;;) {
         uint8_t type = 0;
         int32_t param[5] = {};
@@ -18,7 +18,20 @@ std::vector<EntryLabel> EntryLabels(const TextFile& tf)
         const SoundError e = ReadSoundFileFrom(*in, 1, &type, param, flt);
         if (e.kind != kSoundOk)
             break;
-        const size_t digit = NextDigit(tf, end);
+        l.digitAt.push_back(NextDigit(tf, pos));
+        pos = ReaderOffset(tf, e.line, e.column);
+        l.endAt.push_back(pos);
+    }
+    delete in;
+    return l;
+}
+
+std::vector<EntryLabel> EntryLabels(const TextFile& tf, const SoundLayout& l)
+{
+    std::vector<EntryLabel> labels;
+    for (size_t i = 0; i < l.digitAt.size(); ++i) {
+        const size_t end = i ? l.endAt[i - 1] : 0;  // where the entry before ends
+        const size_t digit = l.digitAt[i];
         size_t b = std::max(end, StartOfLine(tf, digit)), stop = digit;
         if (b == 0 && tf.encoding == kUtf8Bom)
             b = 3;  // the byte order mark, which the reader passes over too
@@ -27,8 +40,8 @@ std::vector<EntryLabel> EntryLabels(const TextFile& tf)
         while (stop > b && IsSpace(tf.text[stop - 1]))
             --stop;
         labels.push_back({tf.text.substr(b, stop - b), b});
-        end = ReaderOffset(tf, e.line, e.column);
     }
-    delete in;
     return labels;
 }
+
+std::vector<EntryLabel> EntryLabels(const TextFile& tf) { return EntryLabels(tf, ReadSoundLayout(tf)); }

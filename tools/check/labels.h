@@ -11,11 +11,19 @@
 
 #include "tools/check/textfile.h"
 
+// Where each entry's type digit stands and where its last number ends, for
+// every entry that reads (also past N), by reading one entry at a time as the
+// plug-in reads the file.
+struct SoundLayout {
+    std::vector<size_t> digitAt, endAt;
+};
+SoundLayout ReadSoundLayout(const TextFile& tf);
+
 struct EntryLabel {
     std::string text;  // the text before the type digit on its line, without the blanks around it
     size_t at = 0;     // where it starts in TextFile::text (the type digit when it is empty)
 };
 
-// The label of every entry that reads, in order, read one entry at a time as
-// the plug-in reads the file.
+// The label of every entry of l, in order.
+std::vector<EntryLabel> EntryLabels(const TextFile& tf, const SoundLayout& l);
 std::vector<EntryLabel> EntryLabels(const TextFile& tf);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "sound/soundfile.h"
+#include "tools/check/labels.h"
 #include "tools/check/rules.h"
 #include "tools/check/search.h"
 #include "tools/check/textplace.h"
@@ -54,11 +55,7 @@ std::string CountsText(const Settings& s, int32_t found)
            " ask for " + std::to_string(s.n);
 }
 
-// Where each entry's type digit stands and where its last number ends, for
-// every entry that reads (also past N), by reading one entry at a time.
-struct Layout {
-    std::vector<size_t> digitAt, endAt;
-};
+using Layout = SoundLayout;
 
 Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& text,
            size_t width = 0)
@@ -142,27 +139,6 @@ LineRead ReadLine(TextInput& in, const std::string& line)
             return r.bad = k, r;
     r.bad = fields ? -1 : r.bad;
     return r;
-}
-
-Layout ReadLayout(const TextFile& tf)
-{
-    Layout l;
-    TextInput* in = new TextInput;
-    TextOpenMemory(*in, tf.text.data(), tf.text.size());
-    size_t pos = 0;
-    for (;;) {
-        uint8_t type = 0;
-        int32_t param[5] = {};
-        float flt[3] = {};
-        const SoundError e = ReadSoundFileFrom(*in, 1, &type, param, flt);
-        if (e.kind != kSoundOk)
-            break;
-        l.digitAt.push_back(NextDigit(tf, pos));
-        pos = ReaderOffset(tf, e.line, e.column);
-        l.endAt.push_back(pos);
-    }
-    delete in;
-    return l;
 }
 
 // What the reader found where it stopped, in words.
@@ -688,7 +664,7 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
         ReadSoundFileFrom(*in, rows, t->type.data(), t->param.data(), t->flt.data());
     delete in;
 
-    const Layout l = ReadLayout(tf);
+    const Layout l = ReadSoundLayout(tf);
     const bool utf16 =
         tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom;
     const int32_t read = e.kind == kSoundOk ? rows : e.entry;
