@@ -15,10 +15,10 @@ using sim::Ini;
 using sim::Report;
 using sim::RunHost;
 using sim::Scenario;
+using sim::kZoomSite;
 
 namespace {
 
-constexpr uint32_t kZoomSite = 0x52162B;
 
 // Every feature on: 12 splices.
 const char kAllOn[] =

@@ -18,10 +18,10 @@ using sim::Ini;
 using sim::Report;
 using sim::RunHost;
 using sim::Scenario;
+using sim::kZoomSite;
 
 namespace {
 
-constexpr uint32_t kZoomSite = 0x52162B;
 constexpr uint32_t kNameTable = 0x743D23;  // the ProxyName group's operand
 const char kWait[] = "waitlog 90000 1 ";   // a reload under an emulated Wine can be slow
 

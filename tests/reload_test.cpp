@@ -17,10 +17,10 @@ using sim::Lines;
 using sim::Report;
 using sim::RunHost;
 using sim::Scenario;
+using sim::kZoomSite;
 
 namespace {
 
-constexpr uint32_t kZoomSite = 0x52162B;
 constexpr uint32_t kNormalSite = 0x58E1A7;
 constexpr uint32_t kNormalOne = 0x58E1CC;    // crosshair type 1
 constexpr uint32_t kNormalOther = 0x58E1E1;  // any other
@@ -626,6 +626,23 @@ TEST(Reload, AGameFolderOutsideTheCodePage)
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, narrow, sizeof narrow,
                         nullptr, &lost);
     EXPECT_TRUE(lost) << "the test's code page " << GetACP() << " holds the folder's name";
+}
+
+// The same folder with both opt-in keys off: the settings and the tables are
+// read by their wide paths, and nothing writes a log.
+TEST(Reload, AGameFolderOutsideTheCodePageWithTheKeysOff)
+{
+    Scenario sc = LiveScenario("");
+    sc.folderName = "_\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \xE6\xB8\xB8\xE6\x88\x8F \xF0\xA0\x80\x8B";
+    sc.after = Probe();
+    Report r = RunHost(sc);
+    ASSERT_TRUE(r.loadReturned) << r.raw;
+    EXPECT_TRUE(r.boxes.empty()) << r.raw;
+    EXPECT_TRUE(r.Touched(kZoomSite)) << r.raw;
+    EXPECT_TRUE(r.Touched(kNormalSite)) << r.raw;
+    EXPECT_TRUE(r.Touched(kSoundSite)) << r.raw;
+    EXPECT_EQ(0u, r.files.count("tarquell.log")) << r.raw;
+    ExpectSeenA(SeenAt(r, 0), "keys off");
 }
 
 // -------------------------------------------------------- the log, hardened

@@ -12,6 +12,9 @@
 
 namespace sim {
 
+// The ProxyAimingZoom splice, which the tests that load the plug-in probe.
+constexpr uint32_t kZoomSite = 0x52162B;
+
 struct MsgBox {
     bool owner = false;
     std::string caption;
