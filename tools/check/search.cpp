@@ -127,7 +127,7 @@ std::string Repaired(const std::string& text, const Repair& r)
     return text.substr(0, r.from) + r.text + text.substr(r.to);
 }
 
-std::vector<Repair> Repairs(const TextFile& tf, int bad, int after, const LineShape& shape, int least)
+std::vector<Repair> Repairs(const TextFile& tf, int bad, int after, const LineShape& shape)
 {
     std::vector<Repair> tried, good;
     const int lines = static_cast<int>(tf.lineStarts.size());
@@ -146,7 +146,7 @@ std::vector<Repair> Repairs(const TextFile& tf, int bad, int after, const LineSh
         return a.kind != b.kind ? a.kind < b.kind : a.at < b.at;
     });
     const size_t from = LineStart(tf, bad);
-    const size_t to = LineStop(tf, std::min(bad + std::max(after, least), lines));
+    const size_t to = LineStop(tf, std::min(bad + after, lines));
     for (const Repair& r : tried) {
         if (r.to > to)
             continue;

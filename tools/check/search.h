@@ -44,12 +44,12 @@ using LineShape = std::function<bool(const std::string& line)>;
 int FirstBadLine(const TextFile& tf, int first, int last, const LineShape& shape);
 
 // Every repair at the words of line bad and of the line after it (and at
-// both lines' ends) that gives lines bad to bad + after the shape (bad + 2 at
-// least, or bad + least when given: a slip again two lines on does not hide
-// this one): the earlier line first, then by kind, then by place. Lines past
-// the file's end count as having it.
-std::vector<Repair> Repairs(const TextFile& tf, int bad, int after, const LineShape& shape,
-                            int least = 2);
+// both lines' ends) that gives lines bad to bad + after the shape: the
+// earlier line first, then by kind, then by place. An edit that reaches past
+// line bad + after is not tried (so after 2 tries them all; a smaller after
+// keeps a slip again on the next line from hiding this one). Lines past the
+// file's end count as having it.
+std::vector<Repair> Repairs(const TextFile& tf, int bad, int after, const LineShape& shape);
 
 // The repairs of the same kind as the first, when they stand at more than one
 // place: nothing tells which of those places is meant. Empty otherwise.

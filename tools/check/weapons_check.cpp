@@ -625,7 +625,7 @@ struct WeaponCheck {
             // themselves: a record that goes on on the next line, a slip in a word.
             std::vector<Repair> good;
             for (int least = 2; least >= 0 && good.empty(); --least)
-                for (const Repair& x : Repairs(tf, bad, least, RecordLine, least))
+                for (const Repair& x : Repairs(tf, bad, least, RecordLine))
                     if (least == 2 || (least == 1 ? x.kind == kLinesJoined : x.kind <= kRemarkRemoved))
                         good.push_back(x);
             if (good.empty() && error)
