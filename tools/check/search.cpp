@@ -8,31 +8,18 @@
 namespace {
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
-bool LineBreak(char c) { return c == '\n' || c == '\r'; }
 
-// Where line n (from 1) starts and ends (before its break) in text.
 size_t LineStart(const TextFile& tf, int n) { return tf.lineStarts[n - 1]; }
-size_t LineStop(const TextFile& tf, int n)
-{
-    size_t e = LineStart(tf, n);
-    while (e < tf.text.size() && !LineBreak(tf.text[e]))
-        ++e;
-    return e;
-}
 
 // Every line of piece has the shape.
 bool Shaped(const std::string& piece, const LineShape& shape)
 {
-    size_t b = 0;
-    for (;;) {
-        size_t e = b;
-        while (e < piece.size() && !LineBreak(piece[e]))
-            ++e;
+    for (size_t b = 0, e;; b = e + 1) {
+        e = std::min(piece.find_first_of("\r\n", b), piece.size());
         if (!shape(piece.substr(b, e - b)))
             return false;
         if (e >= piece.size())
             return true;
-        b = e + 1;
     }
 }
 
@@ -60,17 +47,10 @@ std::vector<Word> WordsOf(const std::string& t, size_t b, size_t e)
 void EditsOfLine(const TextFile& tf, int n, std::vector<Repair>& out)
 {
     const std::string& t = tf.text;
-    const size_t ls = LineStart(tf, n), le = LineStop(tf, n);
+    const size_t ls = LineStart(tf, n), le = EndOfLine(tf, LineStart(tf, n));
     const std::vector<Word> words = WordsOf(t, ls, le);
-    auto add = [&](RepairKind k, size_t at, size_t word, size_t from, size_t to, const std::string& text) {
-        Repair r;
-        r.kind = k;
-        r.at = at;
-        r.word = word;
-        r.from = from;
-        r.to = to;
-        r.text = text;
-        out.push_back(r);
+    auto add = [&](RepairKind k, size_t at, size_t word, size_t from, size_t to, const char* text) {
+        out.push_back({k, at, word, from, to, text});
     };
     for (size_t i = 0; i < words.size(); ++i) {
         const size_t b = words[i].b, e = words[i].e;
@@ -115,8 +95,7 @@ int FirstBadLine(const TextFile& tf, int first, int last, const LineShape& shape
 {
     const int lines = static_cast<int>(tf.lineStarts.size());
     for (int n = std::max(first, 1); n <= last && n <= lines; ++n) {
-        const size_t b = LineStart(tf, n);
-        if (!shape(tf.text.substr(b, LineStop(tf, n) - b)))
+        if (!shape(LineText(tf, n)))
             return n;
     }
     return 0;
@@ -146,7 +125,7 @@ std::vector<Repair> Repairs(const TextFile& tf, int bad, int after, const LineSh
         return a.kind != b.kind ? a.kind < b.kind : a.at < b.at;
     });
     const size_t from = LineStart(tf, bad);
-    const size_t to = LineStop(tf, std::min(bad + after, lines));
+    const size_t to = EndOfLine(tf, LineStart(tf, std::min(bad + after, lines)));
     for (const Repair& r : tried) {
         if (r.to > to)
             continue;
