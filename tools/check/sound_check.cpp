@@ -556,77 +556,48 @@ void WarnAfter(const TextFile& tf, const Layout& l, int32_t n, const Settings& s
 void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponRows& w,
                 bool entriesMissing, Findings& out)
 {
-    // The first weapon type of each name, letter case ignored.
-    std::unordered_map<std::string, int32_t> byName;
+    std::unordered_map<std::string, int32_t> byName;  // the first weapon type of each name, case ignored
     for (int32_t j = w.rows - 1; j >= 0; --j)
         byName[Upper(w.name[j])] = j;
-    Finding first;
+    const std::vector<EntryLabel> labels = EntryLabels(tf, l);
+    Finding f;
     int more = 0;
-    for (int32_t i = 0; i < rows && i < w.rows && static_cast<size_t>(i) < l.digitAt.size(); ++i) {
-        const size_t d = l.digitAt[i];
-        if (d == 0 || !IsSpace(tf.text[d - 1]))
-            continue;  // no label, or a digit inside one (a slip of its own)
-        size_t from = i == 0 ? 0 : l.endAt[i - 1];
-        const size_t lineStart = StartOfLine(tf, d);
-        if (lineStart > from)
-            from = lineStart;
-        size_t e = d;
-        while (e > from && IsSpace(tf.text[e - 1]))
-            --e;
-        size_t b = e;
-        while (b > from && !IsSpace(tf.text[b - 1]))
-            --b;
-        const std::string label = tf.text.substr(b, e - b);
-        if (label.empty() || SameName(label, w.name[i]))
-            continue;
+    for (int32_t i = 0; i < rows && i < w.rows && i < static_cast<int32_t>(labels.size()); ++i) {
+        const std::string& label = labels[i].text;
         const auto named = byName.find(Upper(label));
-        const int32_t other = named == byName.end() ? -1 : named->second;
-        if (other < 0 || other == i)
+        if (named == byName.end() || named->second == i || SameName(label, w.name[i]) || more++ > 0)
             continue;
-        if (more++ > 0)
-            continue;
-        if (other > i && entriesMissing) {
-            // The label of a later weapon type, in a file short of entries:
-            // the entries between are missing here.
-            const int32_t missing = other - i;
-            first = At(tf, kWarning, b,
-                       Entry(i) + " is missing: line " + std::to_string(LineOf(tf, b)) +
-                           " is labelled \"" + Printable(label) + "\", weapon type " +
-                           std::to_string(other) + ", and the " +
-                           (missing == 1 ? "entry" : std::to_string(missing) + " entries") +
-                           " of weapon type" + (missing == 1 ? " " : "s ") + std::to_string(i) +
-                           (missing == 1 ? "" : " to " + std::to_string(other - 1)) + " (\"" +
-                           Printable(w.name[i]) + "\"" + (missing == 1 ? "" : ", ...") + ") stand" +
-                           (missing == 1 ? "s" : "") + " nowhere above it",
-                       label.size());
+        const int32_t other = named->second, missing = other - i;
+        const std::string types = missing == 1 ? " " + std::to_string(i)
+                                               : "s " + std::to_string(i) + " to " + std::to_string(other - 1);
+        f = At(tf, kWarning, labels[i].at, Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " +
+                                               std::to_string(i) + " is \"" + Printable(w.name[i]) +
+                                               "\" in weapons.txt", label.size());
+        if (other > i && entriesMissing) {  // the entries between are missing here
+            f.text = Entry(i) + " is missing: line " + std::to_string(f.line) + " is labelled \"" +
+                     Printable(label) + "\", weapon type " + std::to_string(other) + ", and the " +
+                     (missing == 1 ? "entry" : std::to_string(missing) + " entries") + " of weapon type" +
+                     types + " (\"" + Printable(w.name[i]) + (missing == 1 ? "\") stands" : "\", ...) stand") +
+                     " nowhere above it";
             std::string lines;
             for (int32_t k = i; k < other; ++k)
                 lines += w.name[k] + " 0\n";
-            const Fix fix = EditFix(tf, kFile, StartOfLine(tf, b), StartOfLine(tf, b), lines, kNeedsChoice,
-                              "with the sound of your choice (0: none)");
-            first.fixes.push_back(fix);
-            first.tag = "sound-labels";  // the entries missing at the end fold into it
+            const size_t at = StartOfLine(tf, labels[i].at);
+            f.fixes.push_back(EditFix(tf, kFile, at, at, lines, kNeedsChoice, "with the sound of your choice (0: none)"));
+            f.tag = "sound-labels";  // the entries missing at the end fold into it
         } else {
-            first = At(tf, kWarning, b,
-                       Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " +
-                           std::to_string(i) + " is \"" + Printable(w.name[i]) + "\" in weapons.txt",
-                       label.size());
+            f.helps.push_back("give each weapon type its own entry, in the order of weapons.txt");
         }
-        first.notes.push_back("\"" + Printable(label) + "\" is weapon type " +
-                              std::to_string(other) +
-                              "; entries are taken in weapon type order, whatever their labels "
-                              "say: an entry missing or added above shifts the ones below");
+        f.notes.push_back("\"" + Printable(label) + "\" is weapon type " + std::to_string(other) +
+                          "; entries are taken in weapon type order, whatever their labels say: an entry "
+                          "missing or added above shifts the ones below");
     }
-    if (more) {
-        if (more > 1)
-            first.notes.push_back(std::to_string(more - 1) +
-                                  (more == 2 ? " more entry is" : " more entries are") +
-                                  " labelled with the name of another weapon type");
-        if (first.fixes.empty())
-            first.helps.push_back("give each weapon type its own entry, in the order of weapons.txt");
-        first.rule = kRuleSoundLabel;
-        AddFinding(out, first);
-    }
+    if (more > 1)
+        f.notes.push_back(std::to_string(more - 1) + (more == 2 ? " more entry is" : " more entries are") +
+                          " labelled with the name of another weapon type");
+    f.rule = kRuleSoundLabel;
+    if (more)
+        AddFinding(out, f);
 }
 
 }  // namespace
@@ -686,7 +657,14 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
         return ok;
     }
     // The labels first: an entry missing above is where the missing entries at the end come from.
-    WarnLabels(tf, l, read, weapons, e.kind == kSoundMissingEntry, out);
+    // Names that weapons.txt gives short of N, or out of place by a layout finding of its own, are
+    // not held against them: the finding in weapons.txt tells of the shift already.
+    const bool shifted = weapons.rows < s.n ||
+                         std::any_of(out.list.begin(), out.list.end(), [](const Finding& f) {
+                             return f.severity != kNote && RuleIndex(f) == RuleIndex(kRuleWeaponsLayout);
+                         });
+    if (!shifted)
+        WarnLabels(tf, l, read, weapons, e.kind == kSoundMissingEntry, out);
     FindCause(tf, e, e.kind == kSoundOk ? 0 : t->type[e.entry], rows, l, s, out);
     if (e.kind == kSoundOk)
         WarnAfter(tf, l, s.n, s, out);

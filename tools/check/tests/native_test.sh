@@ -136,6 +136,9 @@ L4='Pistol 0\nShotgun 0\nRifle 0\nCarbine 0\n'
 run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' "$L4" 1 \
   '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), labelled "Shotgun" in weaponsound.txt, is missing here' \
   '{d}/weapons.txt:4:1: note: the plug-in then stops here: record 3' 'help: insert the line "1 0 0 0 1 1.0 Shotgun" before line 2'
+# With ProxySound on as well, the labels that the gap leaves out of step are not a second finding.
+run '[TARQUELL]\nWeaponID=4\nProxySound=1\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' "$L4" 1 \
+  '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), labelled "Shotgun" in weaponsound.txt, is missing here' '(1 error, 0 warnings)'
 run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' "$L4" 0 \
   '{d}/weapons.txt:4:1: warning: record 3 (weapon type 3) repeats record 1 ("Shotgun"): a record pasted twice?' \
   '{d}/weapons.txt:5:1: note: 1 record after the 4' 'help: remove line 4: the copy [needs a choice]'
