@@ -76,8 +76,6 @@ std::string Upper(std::string s)
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-bool HasDigit(const std::string& s) { return s.find_first_of("0123456789") != std::string::npos; }
-
 // The line shape of weaponsound.txt, as the plug-in's reader takes an entry:
 // label words without digits (the reader passes over them), the type digit
 // as a word of its own, then the numbers of its type as words of their own,
@@ -262,11 +260,10 @@ bool Explains(const Search& s, const Repair& r, int32_t rows, const SoundError& 
 
 struct Cause {
     Finding f;
-    bool repaired = false;   // by a repair that the search found
-    bool explained = false;  // that explains where the reader stops
-    bool same = false;       // the plug-in reads the line as meant, or as the repair has it
-    bool readsOn = false;    // numbers missing: the reader goes on into the next line
-    int lines = 1;           // the lines that the repair gives the shape
+    bool repaired = false;  // by a repair that the search found
+    bool same = false;      // the plug-in reads the line as meant, or as the repair has it
+    bool readsOn = false;   // numbers missing: the reader goes on into the next line
+    int lines = 1;          // the lines that the repair gives the shape
 };
 
 // The finding for the repair r of line bad, or for the places alts where the
@@ -294,8 +291,8 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
     };
     const int idx = indexOf(r), field = numberOf(r), given = words - 1 - lr.typeWord;
     const size_t at = r ? r->at : idx < words ? ls + lr.words[idx].b : le;
-    const std::string word = idx < words ? lr.Text(line, idx) : std::string();
-    std::string fixed = r ? Repaired(t.substr(0, PairEnd(tf, bad)), *r).substr(ls) : line;
+    const std::string word = idx < words ? lr.Text(line, idx) : std::string(), quoted = "\"" + Printable(word) + "\"";
+    const std::string fixed = r ? Repaired(t.substr(0, PairEnd(tf, bad)), *r).substr(ls) : line;
     const LineRead rl = ReadLine(*s.in, fixed.substr(0, fixed.find_first_of("\r\n")));
     const int type = rl.typeWord >= 0 ? rl.type : lr.type;
     const char* fields = type >= 0 && kSoundFields[type] ? kSoundFields[type] : "";
@@ -304,32 +301,21 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
     const std::string name = field >= 1 && field <= wants ? ", " + FieldName(type, field, &expected) : "";
     const std::string lineNo = "line " + std::to_string(bad);
     const std::string takes = Entry(entry) + ": sound type " + std::to_string(type) + " takes " + Numbers(wants);
+    const std::string gives = takes + ", " + lineNo + " gives " + std::to_string(given);
+    const bool inWord = idx == lr.typeWord && word.size() > 1 && (!r || r->kind == kWordRemoved);
     Cause c;
     c.repaired = r != nullptr;
     Finding& f = c.f;
-    f = At(tf, kWarning, at, "", word.size());
+    f = At(tf, kWarning, at, "", std::max<size_t>(word.size(), 1));
     auto fix = [&](size_t b, size_t e, const std::string& text, Applicability a, const std::string& why) {
         f.fixes.push_back(EditFix(tf, kFile, b, e, text, a, why));
     };
     // A digit where the plug-in takes it as a type digit: in a label word,
     // or in a remark.
-    auto digitIn = [&](size_t from, const std::string& w, int32_t i, const std::string& where) {
-        const size_t d = NextDigit(tf, from);
-        f = At(tf, kWarning, d, EntryOf(i, s.n) + ": its type digit " + t.substr(d, 1) + " stands " +
-                                    (w.size() > 1 ? "inside the word \"" + Printable(w) + "\"" : where), 1);
-        if (where.empty() && Reads(*s.in, w.data(), w.size(), 'f'))
-            f.text = EntryOf(i, s.n) + ": a type digit is missing: the plug-in takes the " + t.substr(d, 1) +
-                     " of \"" + Printable(w) + "\" as one";
-        f.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or "
-                          "remark with a digit in it becomes an entry, and every later entry is "
-                          "shifted");
-        if (!where.empty())
-            return;
-        std::string bare;  // the label's other characters
-        for (char ch : w)
-            bare += Digit(ch) ? "" : std::string(1, ch);
-        fix(from, bare.empty() ? NextNonSpace(tf, from + w.size()) : from + w.size(), bare, kNeedsChoice,
-            "keep labels free of digits");
+    auto digitIn = [&](size_t d, int32_t i, const std::string& where) {
+        f = At(tf, kWarning, d, EntryOf(i, s.n) + ": its type digit " + t.substr(d, 1) + " stands " + where, 1);
+        f.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or remark with a "
+                          "digit in it becomes an entry, and every later entry is shifted");
     };
     if (!alts.empty() && (r->kind == kWordRemoved || r->kind == kFieldAdded)) {
         int cb, ce, lb;
@@ -338,121 +324,107 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
         const int first = numberOf(&alts.front());
         f = At(tf, kWarning, alts.front().at,
                (first < 1 ? Entry(entry) + ": " + lineNo + " holds a word too many, somewhere in columns "
-                          : takes + ", " + lineNo + " gives " + std::to_string(given) +
-                                (r->kind == kFieldAdded ? ": one is missing" : ": one too many") +
+                          : gives + (r->kind == kFieldAdded ? ": one is missing" : ": one too many") +
                                 " somewhere in numbers " + std::to_string(first) + " to " +
                                 std::to_string(numberOf(&alts.back())) + " (columns ") +
                    std::to_string(cb) + " to " + std::to_string(ce) + (first < 1 ? "" : ")"),
                std::max(WordEnd(tf, alts.back().word), alts.back().at) - alts.front().at);
-        f.rule = kRuleSoundLayout;
         c.readsOn = r->kind == kFieldAdded;
-        return c;
-    }
-    if (!r) {
-        if (idx == lr.typeWord && word.size() == 2 && (word[0] == '-' || word[0] == '+') && type <= 6) {
-            // The search removes words, not characters of them: a sign
-            // before the type digit, passed over as label text.
-            f = At(tf, kWarning, at, EntryOf(entry, s.n) + ": \"" + word + "\": a sound type takes no sign", 2);
-            f.notes.push_back("the plug-in passes over \"" + word.substr(0, 1) + "\" as label text and reads " +
-                              word.substr(1) + " as the type digit");
-            fix(at, at + 1, "", kSafe, "sound types run from 0 to 6, and the plug-in reads " + word.substr(1) +
-                                           " either way");
-            c.same = true;
-        } else if (idx == lr.typeWord && word.size() > 1) {
-            digitIn(at, word, entry, "");  // nor does it part a word: "Revolver5"
-        } else {
-            f.text = idx == words ? takes + ", " + lineNo + " gives " + std::to_string(given)
-                     : name.empty() ? takes + ", and " + lineNo + " gives more: \"" + Printable(word) + "\""
-                                    : Entry(entry) + name + ": expected " + expected + ", found \"" + Printable(word) + "\"";
-            f.excerpt = Excerpt(tf, at, std::max<size_t>(word.size(), 1));
-            f.rule = kRuleSoundLayout;
+    } else if (inWord) {
+        const size_t d = NextDigit(tf, at);
+        digitIn(d, entry, "inside the word " + quoted);
+        // The text before the digit as a label of its own, a lone sign
+        // dropped: the plug-in reads the same.
+        const std::string label = t.substr(at, d - at), part = label == "-" || label == "+" ? "" : label + " ";
+        const std::string split = part + t.substr(d, at + word.size() - d);
+        std::string bare;  // the word's characters other than digits
+        for (char ch : word)
+            bare += Digit(ch) ? "" : std::string(1, ch);
+        c.same = !r && d > at && s.shape(t.substr(ls, at - ls) + split + t.substr(at + word.size(), le - at - word.size()));
+        if (c.same)
+            fix(at, at + word.size(), split, kSafe, "the plug-in reads the same");
+        else
+            fix(at, bare.empty() ? NextNonSpace(tf, at + word.size()) : at + word.size(), bare, kNeedsChoice,
+                "keep labels free of digits");
+    } else if (!r) {
+        f.text = idx == words ? gives
+                 : name.empty() ? takes + ", and " + lineNo + " gives more: " + quoted
+                                : Entry(entry) + name + ": expected " + expected + ", found " + quoted;
+    } else {
+        switch (r->kind) {
+        case kPointForComma: {
+            std::string point = word;
+            point[r->from - r->word] = '.';
+            f.text = Entry(entry) + name + ": " + quoted + " has a decimal comma";
+            fix(r->word, r->word + word.size(), point, kSafe, "decimal numbers take a full stop");
+            break;
         }
-        return c;
-    }
-    const std::string quoted = "\"" + Printable(word) + "\"";
-    switch (r->kind) {
-    case kPointForComma: {
-        std::string point = word;
-        point[r->from - r->word] = '.';
-        f.text = Entry(entry) + name + ": " + quoted + " has a decimal comma";
-        fix(r->word, r->word + word.size(), point, kSafe, "decimal numbers take a full stop");
-        break;
-    }
-    case kSuffixDropped: {
-        const std::string kept = t.substr(r->word, r->from - r->word), suffix = t.substr(r->from, r->to - r->from);
-        const bool hex = kept.back() == '0' && kept.size() <= 2 && (suffix[0] == 'x' || suffix[0] == 'X') &&
-                         suffix.size() > 1 && suffix.size() <= 8 &&
-                         suffix.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-        f.text = Entry(entry) + (idx == rl.typeWord ? "" : name) + ": " + quoted;
-        if (hex) {
-            f.text += " is hexadecimal";
-            fix(r->word, r->to, std::to_string(strtoll(word.c_str(), nullptr, 16)), kSafe, "the same number in decimal");
-        } else if (!name.empty() && fields[field - 1] == 'd' && (suffix[0] == '.' || suffix[0] == ',')) {
-            f.text += " is not a whole number";
-            fix(r->word, r->to, kept, kNeedsChoice, "the whole number that the plug-in takes");
-        } else {
-            f.text += " has \"" + Printable(suffix) + "\" after the " + (idx == rl.typeWord ? "type digit" : "number");
-            fix(r->from, r->to, "", kNeedsChoice, "the plug-in reads numbers without it");
-        }
-        break;
-    }
-    case kRemarkRemoved: {
-        size_t d = NextDigit(tf, r->word), w = d;
-        while (w > r->word && !IsSpace(t[w - 1]))
-            --w;
-        digitIn(d, WordAt(tf, w), idx <= lr.typeWord ? entry : entry + 1,
-                "in the remark \"" + Printable(t.substr(r->word, le - r->word)) + "\"");
-        fix(r->from, r->to, "", kSafe, "the plug-in knows no remarks: it reads their digits");
-        break;
-    }
-    case kLineSplit:
-        f.text = lineNo + " holds more than one entry: " + EntryOf(entry + 1, s.n) +
-                 " takes its type digit from " + FoundAt(tf, NextDigit(tf, r->at));
-        f.rule = kRuleSoundLayout;
-        fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
-        c.same = true;
-        break;
-    case kWordRemoved:
-        if (idx <= rl.typeWord || rl.typeWord < 0) {
-            if (HasDigit(word) && word.size() > 1)
-                digitIn(r->word, word, entry, "");
-            else {
-                f.text = EntryOf(entry, s.n) + ": " + quoted + " is a word too many on " + lineNo;
-                fix(r->from, r->to, "", kNeedsChoice, "");
+        case kSuffixDropped: {
+            const std::string kept = t.substr(r->word, r->from - r->word), suffix = t.substr(r->from, r->to - r->from);
+            const bool hex = kept.back() == '0' && kept.size() <= 2 && (suffix[0] == 'x' || suffix[0] == 'X') &&
+                             suffix.size() > 1 && suffix.size() <= 8 &&
+                             suffix.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+            f.text = Entry(entry) + (idx == rl.typeWord ? "" : name) + ": " + quoted;
+            if (hex) {
+                f.text += " is hexadecimal";
+                fix(r->word, r->to, std::to_string(strtoll(word.c_str(), nullptr, 16)), kSafe,
+                    "the same number in decimal");
+            } else if (!name.empty() && fields[field - 1] == 'd' && (suffix[0] == '.' || suffix[0] == ',')) {
+                f.text += " is not a whole number";
+                fix(r->word, r->to, kept, kNeedsChoice, "the whole number that the plug-in takes");
+            } else {
+                f.text += " has \"" + Printable(suffix) + "\" after the " + (idx == rl.typeWord ? "type digit" : "number");
+                fix(r->from, r->to, "", kNeedsChoice, "the plug-in reads numbers without it");
             }
-        } else if (!name.empty() && !Reads(*s.in, word.data(), word.size(), 'f')) {
-            f.text = Entry(entry) + name + ": expected " + expected + ", found " + quoted;
-        } else {
-            f.text = takes + ", and " + lineNo + " gives one more: " + quoted;
-            f.rule = kRuleSoundLayout;
-            fix(r->from, r->to, "", kNeedsChoice, "or the sound type that takes it");
+            break;
         }
-        break;
-    case kFieldAdded: {
-        const std::string value = fields[std::max(0, std::min(field, wants) - 1)] == 'f' ? "1.0" : "0";
-        const bool atEnd = r->text[0] == ' ';
-        f.text = takes + ", " + lineNo + " gives " + std::to_string(given);
-        f.rule = kRuleSoundLayout;
-        f.excerpt = Excerpt(tf, r->at, atEnd ? 1 : word.size());
-        fix(r->from, r->to, atEnd ? " " + value : value + " ", kNeedsChoice,
-            "the 1 missing number, with values of your choice" +
-                std::string(given == 0 ? ", or sound type 0 or 5, which take none" : ""));
-        c.readsOn = true;
-        break;
+        case kRemarkRemoved: {
+            size_t d = NextDigit(tf, r->word), w = d;
+            while (w > r->word && !IsSpace(t[w - 1]))
+                --w;
+            const std::string in = WordAt(tf, w);
+            digitIn(d, idx <= lr.typeWord ? entry : entry + 1,
+                    in.size() > 1 ? "inside the word \"" + Printable(in) + "\""
+                                  : "in the remark \"" + Printable(t.substr(r->word, le - r->word)) + "\"");
+            fix(r->from, r->to, "", kSafe, "the plug-in knows no remarks: it reads their digits");
+            break;
+        }
+        case kLineSplit:
+            f.text = lineNo + " holds more than one entry: " + EntryOf(entry + 1, s.n) +
+                     " takes its type digit from " + FoundAt(tf, NextDigit(tf, r->at));
+            fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
+            c.same = true;
+            break;
+        case kWordRemoved:
+            f.text = takes + ", and " + lineNo + " gives one more: " + quoted;
+            fix(r->from, r->to, "", kNeedsChoice, "or the sound type that takes it");
+            break;
+        case kFieldAdded: {
+            const std::string value = fields[std::max(0, std::min(field, wants) - 1)] == 'f' ? "1.0" : "0";
+            const bool atEnd = r->text[0] == ' ';
+            f.text = gives;
+            f.excerpt = Excerpt(tf, r->at, atEnd ? 1 : word.size());
+            fix(r->from, r->to, atEnd ? " " + value : value + " ", kNeedsChoice,
+                "the 1 missing number, with values of your choice" +
+                    std::string(given == 0 ? ", or sound type 0 or 5, which take none" : ""));
+            c.readsOn = true;
+            break;
+        }
+        case kLinesJoined:
+            f = At(tf, kWarning, r->at, Entry(entry) + " takes its numbers from " + lineNo + " to line " +
+                                            std::to_string(bad + 1), 1);
+            f.notes.push_back("if it has a number too few, it takes the next entry's type digit as its "
+                              "last number, and every later entry is shifted");
+            fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
+            c.lines = 2;
+            c.same = true;
+            break;
+        case kWordsJoined:  // never a repair here: a joined word keeps its digits, and without them it was label text
+            break;
+        }
     }
-    case kLinesJoined:
-        f = At(tf, kWarning, r->at, Entry(entry) + " takes its numbers from " + lineNo + " to line " +
-                                        std::to_string(bad + 1), 1);
-        f.notes.push_back("if it has a number too few, it takes the next entry's type digit as its "
-                          "last number, and every later entry is shifted");
+    if (!inWord && (!r || r->kind >= kLineSplit))
         f.rule = kRuleSoundLayout;
-        fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
-        c.lines = 2;
-        c.same = true;
-        break;
-    case kWordsJoined:  // never a repair here: a joined word keeps its digits, and without them it was label text
-        break;
-    }
     return c;
 }
 
@@ -490,8 +462,8 @@ void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows,
     auto resolve = [&](int line) {
         const std::vector<Repair> repairs = Chosen(s, line);
         Cause c = Render(s, line, repairs.empty() ? nullptr : &repairs[0], Alternatives(repairs));
-        c.explained = failed && c.repaired && Explains(s, repairs[0], rows, e);
-        if (c.explained || (failed && !c.repaired && !c.same && line == last && line < stopLine)) {
+        const bool explained = failed && c.repaired && Explains(s, repairs[0], rows, e);
+        if (explained || (failed && !c.repaired && !c.same && line == last && line < stopLine)) {
             c.f.severity = kError;
             c.f.message = SoundErrorText(e.kind);
             c.f.rule.clear();

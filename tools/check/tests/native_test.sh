@@ -96,7 +96,8 @@ run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Sawn Off\n1 
 run "$S3" "$W3" 'Pistol 0\nAK47-Rifle 0\nCarbine 0\n' 0 \
   '{d}/weaponsound.txt:2:3: warning: entry 1 (weapon type 1): its type digit 4 stands inside the word "AK47-Rifle"'
 run "$S3" "$W3" 'Pistol 0\nRevolver5\nCarbine 0\n' 0 \
-  '{d}/weaponsound.txt:2:9: warning: entry 1 (weapon type 1): its type digit 5 stands inside the word "Revolver5"'
+  '{d}/weaponsound.txt:2:9: warning: entry 1 (weapon type 1): its type digit 5 stands inside the word "Revolver5"' \
+  'help: write Revolver 5 in place of "Revolver5" on line 2: the plug-in reads the same [safe]'
 run "$S3" "$W3" '; the 1st group\nPistol 0\nShotgun 0\nCarbine 0\n' 1 \
   '{d}/weaponsound.txt:1:7: error: entry 0 (weapon type 0): its type digit 1 stands inside the word "1st"'
 run "$S3" "$W3" 'Pistol 0\nShotgun 4 0,4\nCarbine 0\n' 1 \
@@ -268,8 +269,8 @@ run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol ; the pistol\n1 0 0 0 1 1.0
   '{d}/weapons.txt:1:22: error: a remark "; the pistol": weapons.txt takes no remarks' \
   'help: remove "; the pistol" from line 1: weapons.txt takes no remarks [safe]'
 run "$S3" "$W3" 'Pistol 0\nGrenade -5\nCarbine 0\n' 0 \
-  '{d}/weaponsound.txt:2:9: warning: entry 1 (weapon type 1): "-5": a sound type takes no sign' \
-  'help: remove "-" from line 2: sound types run from 0 to 6, and the plug-in reads 5 either way [safe]'
+  '{d}/weaponsound.txt:2:10: warning: entry 1 (weapon type 1): its type digit 5 stands inside the word "-5"' \
+  'help: write 5 in place of "-5" on line 2: the plug-in reads the same [safe]'
 run '[TARQUELL]\n' '' - 1 \
   '{d}/weapons.txt:1:1: error: record 0 (weapon type 0): expected a record' \
   'help: write the 47 records into weapons.txt'
