@@ -1,5 +1,4 @@
 #include "tools/check/sound_check.h"
-#include "tools/check/widepath.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -54,8 +53,6 @@ std::string CountsText(const Settings& s, int32_t found)
                                      : " (WeaponID in tarquell.ini)") +
            " ask for " + std::to_string(s.n);
 }
-
-using Layout = SoundLayout;
 
 Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& text,
            size_t width = 0)
@@ -158,10 +155,9 @@ std::string Symptom(const TextFile& tf, const SoundError& e, int digit)
                (kSoundFields[digit][e.field - 1] == 'd'
                     ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
                     : " is beyond the range of a decimal number (about 3.4e38)");
-    case kSoundOk:
-        break;
+    default:
+        return std::string();
     }
-    return std::string();
 }
 
 // The error at the place where the reader stops, when no edit near it tells
@@ -186,8 +182,6 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Setti
                           "one, 2 and 3 four, 1 eight");
     if (e.kind == kSoundBadNumber) {
         const bool whole = kSoundFields[digit][e.field - 1] == 'd';
-        if (WordAt(tf, at).size() > 100)
-            f.notes.push_back("the plug-in takes numbers of at most 100 characters");
         f.helps.push_back(whole ? "write a whole number from -2147483648 to 2147483647"
                                 : "write a smaller decimal number, such as 1.0");
     }
@@ -229,32 +223,35 @@ std::vector<Repair> Chosen(const Search& s, int bad)
     const std::string& t = s.tf.text;
     const size_t b = LineStart(s.tf, bad), e = PairEnd(s.tf, bad);
     const long before = DigitLines(t, b, e), gap = labs(s.digitLines - s.n);
-    std::vector<std::pair<long, Repair>> kept;
-    long best = gap + 1;
+    std::vector<Repair> out;
+    long best = gap;
     for (const Repair& r : Repairs(s.tf, bad, 2, s.shape)) {
         const std::string piece = t.substr(b, r.from - b) + r.text + t.substr(r.to, e - r.to);
         const long delta = DigitLines(piece, 0, piece.size()) - before, g = labs(s.digitLines + delta - s.n);
-        if (r.to <= e && (delta == 0 || g < gap)) {
-            kept.push_back({g, r});
-            best = std::min(best, g);
-        }
+        if (r.to > e || (delta != 0 && g >= gap) || g > best)
+            continue;
+        if (g < best)
+            out.clear(), best = g;
+        out.push_back(r);
     }
-    std::vector<Repair> out;
-    for (const auto& k : kept)
-        if (k.first == best)
-            out.push_back(k.second);
     return out;
+}
+
+// The plug-in's read of rows entries of text into t.
+SoundError ReadSound(TextInput& in, const std::string& text, int32_t rows, SoundTables* t)
+{
+    t->type.assign(rows, 0);
+    t->param.assign(static_cast<size_t>(rows) * 5, 0);
+    t->flt.assign(static_cast<size_t>(rows) * 3, 0.0f);
+    TextOpenMemory(in, text.data(), text.size());
+    return ReadSoundFileFrom(in, rows, t->type.data(), t->param.data(), t->flt.data());
 }
 
 // With the repair, the reader stops elsewhere, or not at all.
 bool Explains(const Search& s, const Repair& r, int32_t rows, const SoundError& e)
 {
-    const std::string t = Repaired(s.tf.text, r);
-    TextOpenMemory(*s.in, t.data(), t.size());
-    std::vector<uint8_t> type(rows);
-    std::vector<int32_t> param(static_cast<size_t>(rows) * 5);
-    std::vector<float> flt(static_cast<size_t>(rows) * 3);
-    const SoundError x = ReadSoundFileFrom(*s.in, rows, type.data(), param.data(), flt.data());
+    SoundTables t;
+    const SoundError x = ReadSound(*s.in, Repaired(s.tf.text, r), rows, &t);
     return x.kind != e.kind || x.entry != e.entry || x.field != e.field;
 }
 
@@ -263,7 +260,6 @@ struct Cause {
     bool repaired = false;  // by a repair that the search found
     bool same = false;      // the plug-in reads the line as meant, or as the repair has it
     bool readsOn = false;   // numbers missing: the reader goes on into the next line
-    int lines = 1;          // the lines that the repair gives the shape
 };
 
 // The finding for the repair r of line bad, or for the places alts where the
@@ -416,7 +412,6 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
             f.notes.push_back("if it has a number too few, it takes the next entry's type digit as its "
                               "last number, and every later entry is shifted");
             fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
-            c.lines = 2;
             c.same = true;
             break;
         case kWordsJoined:  // never a repair here: a joined word keeps its digits, and without them it was label text
@@ -433,7 +428,7 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
 // an error with the plug-in's message when it explains where the reader
 // stops. A mistake of its own before that is a warning; where nothing
 // explains the error, it is told where the reader stops.
-void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows, const Layout& l,
+void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows, const SoundLayout& l,
                const Settings& set, Findings& out)
 {
     Search s{tf, set.n, DigitLines(tf.text, 0, tf.text.size()), std::make_shared<TextInput>(), nullptr};
@@ -475,9 +470,6 @@ void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows,
             return true;
         }
         if (!failed || c.repaired || c.same) {
-            const int next = failed ? 0 : FirstBadLine(tf, line + c.lines, stopLine, s.shape);
-            if (next)
-                c.f.notes.push_back(NoteAt(tf, kFile, LineStart(tf, next), "this line is not one entry as written either"));
             c.f.tag = "sound-layout";  // the entries that a shift leaves over fold into it
             add(c, line);
         }
@@ -491,7 +483,7 @@ void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows,
 
 // The entries after the first n (all n read), and text with a digit after
 // them: the plug-in ignores both.
-void WarnAfter(const TextFile& tf, const Layout& l, int32_t n, const Settings& s, Findings& out)
+void WarnAfter(const TextFile& tf, const SoundLayout& l, int32_t n, const Settings& s, Findings& out)
 {
     const int32_t read = static_cast<int32_t>(l.digitAt.size());
     if (read > n) {
@@ -525,7 +517,7 @@ void WarnAfter(const TextFile& tf, const Layout& l, int32_t n, const Settings& s
 // entries are taken by their order, whatever the labels say. In a file short
 // of entries (entriesMissing), the label of a later weapon type tells where
 // the missing ones belong.
-void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponRows& w,
+void WarnLabels(const TextFile& tf, const SoundLayout& l, int32_t rows, const WeaponRows& w,
                 bool entriesMissing, Findings& out)
 {
     std::unordered_map<std::string, int32_t> byName;  // the first weapon type of each name, case ignored
@@ -597,17 +589,10 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
     // ends where a read of N rows would.
     const uint64_t cap = tf.text.size() + 1;
     const int32_t rows = static_cast<uint64_t>(s.n) < cap ? s.n : static_cast<int32_t>(cap);
-    t->type.assign(rows, 0);
-    t->param.assign(static_cast<size_t>(rows) * 5, 0);
-    t->flt.assign(static_cast<size_t>(rows) * 3, 0.0f);
+    const std::unique_ptr<TextInput> in(new TextInput);  // large: not on the stack
+    const SoundError e = ReadSound(*in, tf.text, rows, t);
 
-    TextInput* in = new TextInput;
-    TextOpenMemory(*in, tf.text.data(), tf.text.size());
-    const SoundError e =
-        ReadSoundFileFrom(*in, rows, t->type.data(), t->param.data(), t->flt.data());
-    delete in;
-
-    const Layout l = ReadSoundLayout(tf);
+    const SoundLayout l = ReadSoundLayout(tf);
     const bool utf16 =
         tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom;
     const int32_t read = e.kind == kSoundOk ? rows : e.entry;
