@@ -531,18 +531,13 @@ void WarnLabels(const TextFile& tf, const SoundLayout& l, int32_t rows, const We
         const auto named = byName.find(Upper(label));
         if (named == byName.end() || named->second == i || SameName(label, w.name[i]) || more++ > 0)
             continue;
-        const int32_t other = named->second, missing = other - i;
-        const std::string types = missing == 1 ? " " + std::to_string(i)
-                                               : "s " + std::to_string(i) + " to " + std::to_string(other - 1);
+        const int32_t other = named->second;
         f = At(tf, kWarning, labels[i].at, Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " +
                                                std::to_string(i) + " is \"" + Printable(w.name[i]) +
                                                "\" in weapons.txt", label.size());
         if (other > i && entriesMissing) {  // the entries between are missing here
             f.text = Entry(i) + " is missing: line " + std::to_string(f.line) + " is labelled \"" +
-                     Printable(label) + "\", weapon type " + std::to_string(other) + ", and the " +
-                     (missing == 1 ? "entry" : std::to_string(missing) + " entries") + " of weapon type" +
-                     types + " (\"" + Printable(w.name[i]) + (missing == 1 ? "\") stands" : "\", ...) stand") +
-                     " nowhere above it";
+                     Printable(label) + "\", weapon type " + std::to_string(other);
             std::string lines;
             for (int32_t k = i; k < other; ++k)
                 lines += w.name[k] + " 0\n";
@@ -593,11 +588,9 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
     const SoundError e = ReadSound(*in, tf.text, rows, t);
 
     const SoundLayout l = ReadSoundLayout(tf);
-    const bool utf16 =
-        tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom;
     const int32_t read = e.kind == kSoundOk ? rows : e.entry;
     t->rows = read;
-    if (utf16) {
+    if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
         const bool ok = e.kind == kSoundOk;
         Finding f = NewFinding(ok ? kWarning : kError, kFile,
                                std::string("weaponsound.txt is saved as ") + EncodingName(tf.encoding) +
@@ -636,21 +629,17 @@ void PrintSoundTable(const SoundTables& t)
     printf("\nweaponsound.txt, the %d entries read:\n", t.rows);
     printf("  %6s %5s  %-30s %s\n", "weapon", "sound", "F0 F1 F2", "P0 P1 P2 P3 P4");
     for (int32_t i = 0; i < t.rows; ++i) {
-        const int d = t.type[i];
-        const char* fields = kSoundFields[d] ? kSoundFields[d] : "";
-        std::string floats, params;
+        std::string floats, params;  // each number after a blank
         int fi = 0, pi = 0;
-        for (const char* c = fields; *c; ++c) {
+        for (const char* c = kSoundFields[t.type[i]]; c && *c; ++c) {
             char buf[32];
-            if (*c == 'f') {
-                snprintf(buf, sizeof buf, "%s%g", floats.empty() ? "" : " ", t.flt[i * 3 + fi++]);
-                floats += buf;
-            } else {
-                snprintf(buf, sizeof buf, "%s%d", params.empty() ? "" : " ", t.param[i * 5 + pi++]);
-                params += buf;
-            }
+            if (*c == 'f')
+                snprintf(buf, sizeof buf, " %g", t.flt[i * 3 + fi++]);
+            else
+                snprintf(buf, sizeof buf, " %d", t.param[i * 5 + pi++]);
+            (*c == 'f' ? floats : params) += buf;
         }
-        printf("  %6d %5d  %-30s %s\n", i, d, floats.empty() ? "-" : floats.c_str(),
-               params.empty() ? "-" : params.c_str());
+        printf("  %6d %5d  %-30s %s\n", i, t.type[i], floats.empty() ? "-" : floats.c_str() + 1,
+               params.empty() ? "-" : params.c_str() + 1);
     }
 }

@@ -363,6 +363,11 @@ run '[TARQUELL]\nWeaponID=3\n' '1\0 \0000\0 \0000\0' - 1 \
   '{d}/weapons.txt: error: weapons.txt is saved as UTF-16 without a byte order mark'
 run "$S3" "$W3" '\xEF\xBB\xBF0\n0\n0\n' 0 \
   '{d}/weaponsound.txt: note: weaponsound.txt begins with a UTF-8 byte order mark'
+run "$S3" "$W3" '\xFF\xFE0\0\n\0000\0\n\0000\0\n\0' 0 \
+  '{d}/weaponsound.txt: warning: weaponsound.txt is saved as UTF-16 (little-endian) with a byte order mark: the plug-in reads it byte by byte'
+run "$S3" "$W3" '\xFF\xFE1\0 \0' 1 \
+  '{d}/weaponsound.txt: error: weaponsound.txt is saved as UTF-16 (little-endian) with a byte order mark' \
+  'note: the plug-in reads the file byte by byte, as plain text, and stops at entry 0' 'help: save it as plain text (ANSI), or as UTF-8'
 run '\xFF\xFE[\0T\0A\0R\0Q\0U\0E\0L\0L\0]\0\n\0W\0e\0a\0p\0o\0n\0I\0D\0=\0003\0\n\0' "$W3" - 0 \
   '{d}/tarquell.ini: note: tarquell.ini is saved as UTF-16 (little-endian) with a byte order mark' \
   '  WeaponID               3  N = 3 weapon types'
