@@ -109,8 +109,8 @@ LineRead ReadLine(TextInput& in, const std::string& line)
 {
     LineRead r;
     const char* blank = " \t\n\v\f\r";
-    // The byte order mark holds no digit.
-    for (size_t p = line.find_first_not_of(blank, line.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3); p < line.size();
+    const size_t from = line.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3;  // the byte order mark holds no digit
+    for (size_t p = line.find_first_not_of(blank, from); p < line.size();
          p = line.find_first_not_of(blank, r.words.back().e))
         r.words.push_back({p, std::min(line.find_first_of(blank, p), line.size())});
     const int n = static_cast<int>(r.words.size());
@@ -151,7 +151,8 @@ std::string Symptom(const TextFile& tf, const SoundError& e, int digit)
         return Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": expected " + expected +
                ", found " + FoundAt(tf, at);
     case kSoundBadNumber:
-        return Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": " + Printable(WordAt(tf, at)) +
+        return Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": " +
+               Printable(WordAt(tf, at)) +
                (kSoundFields[digit][e.field - 1] == 'd'
                     ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
                     : " is beyond the range of a decimal number (about 3.4e38)");
@@ -214,7 +215,10 @@ size_t LineStart(const TextFile& tf, int line) { return tf.lineStarts[line - 1];
 int Lines(const TextFile& tf) { return static_cast<int>(tf.lineStarts.size()); }
 
 // The end of line bad and the one after it: what a repair of line bad touches.
-size_t PairEnd(const TextFile& tf, int bad) { return EndOfLine(tf, LineStart(tf, std::min(bad + 1, Lines(tf)))); }
+size_t PairEnd(const TextFile& tf, int bad)
+{
+    return EndOfLine(tf, LineStart(tf, std::min(bad + 1, Lines(tf))));
+}
 
 // The repairs of line bad that keep the count of lines with a digit, or
 // bring it nearer N: those that leave it nearest, in the search's order.
@@ -287,7 +291,8 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
     };
     const int idx = indexOf(r), field = numberOf(r), given = words - 1 - lr.typeWord;
     const size_t at = r ? r->at : idx < words ? ls + lr.words[idx].b : le;
-    const std::string word = idx < words ? lr.Text(line, idx) : std::string(), quoted = "\"" + Printable(word) + "\"";
+    const std::string word = idx < words ? lr.Text(line, idx) : std::string();
+    const std::string quoted = "\"" + Printable(word) + "\"";
     const std::string fixed = r ? Repaired(t.substr(0, PairEnd(tf, bad)), *r).substr(ls) : line;
     const LineRead rl = ReadLine(*s.in, fixed.substr(0, fixed.find_first_of("\r\n")));
     const int type = rl.typeWord >= 0 ? rl.type : lr.type;
@@ -296,7 +301,8 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
     std::string expected;
     const std::string name = field >= 1 && field <= wants ? ", " + FieldName(type, field, &expected) : "";
     const std::string lineNo = "line " + std::to_string(bad);
-    const std::string takes = Entry(entry) + ": sound type " + std::to_string(type) + " takes " + Numbers(wants);
+    const std::string takes =
+        Entry(entry) + ": sound type " + std::to_string(type) + " takes " + Numbers(wants);
     const std::string gives = takes + ", " + lineNo + " gives " + std::to_string(given);
     const bool inWord = idx == lr.typeWord && word.size() > 1 && (!r || r->kind == kWordRemoved);
     Cause c;
@@ -309,9 +315,10 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
     // A digit where the plug-in takes it as a type digit: in a label word,
     // or in a remark.
     auto digitIn = [&](size_t d, int32_t i, const std::string& where) {
-        f = At(tf, kWarning, d, EntryOf(i, s.n) + ": its type digit " + t.substr(d, 1) + " stands " + where, 1);
-        f.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or remark with a "
-                          "digit in it becomes an entry, and every later entry is shifted");
+        f = At(tf, kWarning, d, EntryOf(i, s.n) + ": its type digit " + t.substr(d, 1) + " stands " + where,
+               1);
+        f.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or remark with "
+                          "a digit in it becomes an entry, and every later entry is shifted");
     };
     if (!alts.empty() && (r->kind == kWordRemoved || r->kind == kFieldAdded)) {
         int cb, ce, lb;
@@ -331,12 +338,13 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
         digitIn(d, entry, "inside the word " + quoted);
         // The text before the digit as a label of its own, a lone sign
         // dropped: the plug-in reads the same.
-        const std::string label = t.substr(at, d - at), part = label == "-" || label == "+" ? "" : label + " ";
-        const std::string split = part + t.substr(d, at + word.size() - d);
+        const std::string label = t.substr(at, d - at), rest = t.substr(d, at + word.size() - d);
+        const std::string split = (label == "-" || label == "+" ? "" : label + " ") + rest;
         std::string bare;  // the word's characters other than digits
         for (char ch : word)
             bare += Digit(ch) ? "" : std::string(1, ch);
-        c.same = !r && d > at && s.shape(t.substr(ls, at - ls) + split + t.substr(at + word.size(), le - at - word.size()));
+        const size_t b = at - ls;  // in the line
+        c.same = !r && d > at && s.shape(line.substr(0, b) + split + line.substr(b + word.size()));
         if (c.same)
             fix(at, at + word.size(), split, kSafe, "the plug-in reads the same");
         else
@@ -356,9 +364,10 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
             break;
         }
         case kSuffixDropped: {
-            const std::string kept = t.substr(r->word, r->from - r->word), suffix = t.substr(r->from, r->to - r->from);
-            const bool hex = kept.back() == '0' && kept.size() <= 2 && (suffix[0] == 'x' || suffix[0] == 'X') &&
-                             suffix.size() > 1 && suffix.size() <= 8 &&
+            const std::string kept = t.substr(r->word, r->from - r->word);
+            const std::string suffix = t.substr(r->from, r->to - r->from);
+            const bool hex = kept.back() == '0' && kept.size() <= 2 && suffix.size() > 1 &&
+                             suffix.size() <= 8 && (suffix[0] == 'x' || suffix[0] == 'X') &&
                              suffix.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
             f.text = Entry(entry) + (idx == rl.typeWord ? "" : name) + ": " + quoted;
             if (hex) {
@@ -369,7 +378,8 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
                 f.text += " is not a whole number";
                 fix(r->word, r->to, kept, kNeedsChoice, "the whole number that the plug-in takes");
             } else {
-                f.text += " has \"" + Printable(suffix) + "\" after the " + (idx == rl.typeWord ? "type digit" : "number");
+                f.text += " has \"" + Printable(suffix) + "\" after the " +
+                          (idx == rl.typeWord ? "type digit" : "number");
                 fix(r->from, r->to, "", kNeedsChoice, "the plug-in reads numbers without it");
             }
             break;
@@ -414,7 +424,7 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
             fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
             c.same = true;
             break;
-        case kWordsJoined:  // never a repair here: a joined word keeps its digits, and without them it was label text
+        case kWordsJoined:  // never a repair: a joined word keeps its digits; without them it was label text
             break;
         }
     }
@@ -447,7 +457,7 @@ void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows,
     // makes wrong are what it breaks.
     auto add = [&](Cause& c, int line) {
         for (size_t i = out.list.size(); !c.same && i-- > 0;)
-            if (out.list[i].rule == kRuleSoundLabel && out.list[i].file == kFile && out.list[i].line >= line) {
+            if (out.list[i].rule == kRuleSoundLabel && out.list[i].line >= line) {
                 FoldInto(c.f, out.list[i]);
                 out.list.erase(out.list.begin() + static_cast<long>(i));
             }
@@ -532,9 +542,10 @@ void WarnLabels(const TextFile& tf, const SoundLayout& l, int32_t rows, const We
         if (named == byName.end() || named->second == i || SameName(label, w.name[i]) || more++ > 0)
             continue;
         const int32_t other = named->second;
-        f = At(tf, kWarning, labels[i].at, Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " +
-                                               std::to_string(i) + " is \"" + Printable(w.name[i]) +
-                                               "\" in weapons.txt", label.size());
+        f = At(tf, kWarning, labels[i].at,
+               Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " + std::to_string(i) +
+                   " is \"" + Printable(w.name[i]) + "\" in weapons.txt",
+               label.size());
         if (other > i && entriesMissing) {  // the entries between are missing here
             f.text = Entry(i) + " is missing: line " + std::to_string(f.line) + " is labelled \"" +
                      Printable(label) + "\", weapon type " + std::to_string(other);
@@ -542,7 +553,8 @@ void WarnLabels(const TextFile& tf, const SoundLayout& l, int32_t rows, const We
             for (int32_t k = i; k < other; ++k)
                 lines += w.name[k] + " 0\n";
             const size_t at = StartOfLine(tf, labels[i].at);
-            f.fixes.push_back(EditFix(tf, kFile, at, at, lines, kNeedsChoice, "with the sound of your choice (0: none)"));
+            f.fixes.push_back(
+                EditFix(tf, kFile, at, at, lines, kNeedsChoice, "with the sound of your choice (0: none)"));
             f.tag = "sound-labels";  // the entries missing at the end fold into it
         } else {
             f.helps.push_back("give each weapon type its own entry, in the order of weapons.txt");
