@@ -347,7 +347,11 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
         c.same = !r && d > at && s.shape(line.substr(0, b) + split + line.substr(b + word.size()));
         if (c.same)
             fix(at, at + word.size(), split, kSafe, "the plug-in reads the same");
-        else
+        else if (Reads(*s.in, word.data(), word.size(), 'f')) {  // a number: no type digit before it
+            f.text = EntryOf(entry, s.n) + ": a type digit is missing: the plug-in takes the " + t.substr(d, 1) +
+                     " of " + quoted + " as one";
+            f.helps.push_back("write the sound type, 0 to 6, before " + quoted);
+        } else
             fix(at, bare.empty() ? NextNonSpace(tf, at + word.size()) : at + word.size(), bare, kNeedsChoice,
                 "keep labels free of digits");
     } else if (!r) {
