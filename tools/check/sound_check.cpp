@@ -348,8 +348,8 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
         if (c.same)
             fix(at, at + word.size(), split, kSafe, "the plug-in reads the same");
         else if (Reads(*s.in, word.data(), word.size(), 'f')) {  // a number: no type digit before it
-            f.text = EntryOf(entry, s.n) + ": a type digit is missing: the plug-in takes the " + t.substr(d, 1) +
-                     " of " + quoted + " as one";
+            f.text = EntryOf(entry, s.n) + ": a type digit is missing: the plug-in takes the " +
+                     t.substr(d, 1) + " of " + quoted + " as one";
             f.helps.push_back("write the sound type, 0 to 6, before " + quoted);
         } else
             fix(at, bare.empty() ? NextNonSpace(tf, at + word.size()) : at + word.size(), bare, kNeedsChoice,
@@ -400,8 +400,17 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
             break;
         }
         case kLineSplit:
-            f.text = lineNo + " holds more than one entry: " + EntryOf(entry + 1, s.n) +
-                     " takes its type digit from " + FoundAt(tf, NextDigit(tf, r->at));
+        case kLinesJoined:  // a line break moved: the plug-in reads the same
+            if (r->kind == kLineSplit) {
+                f.text = lineNo + " holds more than one entry: " + EntryOf(entry + 1, s.n) +
+                         " takes its type digit from " + FoundAt(tf, NextDigit(tf, r->at));
+            } else {
+                f.text = Entry(entry) + " takes its numbers from " + lineNo + " to line " +
+                         std::to_string(bad + 1);
+                f.notes.push_back("if it has a number too few, it takes the next entry's type digit as its "
+                                  "last number, and every later entry is shifted");
+            }
+            f.excerpt = Excerpt(tf, r->at, r->kind == kLineSplit ? word.size() : 1);
             fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
             c.same = true;
             break;
@@ -420,14 +429,6 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
             c.readsOn = true;
             break;
         }
-        case kLinesJoined:
-            f = At(tf, kWarning, r->at, Entry(entry) + " takes its numbers from " + lineNo + " to line " +
-                                            std::to_string(bad + 1), 1);
-            f.notes.push_back("if it has a number too few, it takes the next entry's type digit as its "
-                              "last number, and every later entry is shifted");
-            fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
-            c.same = true;
-            break;
         case kWordsJoined:  // never a repair: a joined word keeps its digits; without them it was label text
             break;
         }
@@ -500,31 +501,28 @@ void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows,
 void WarnAfter(const TextFile& tf, const SoundLayout& l, int32_t n, const Settings& s, Findings& out)
 {
     const int32_t read = static_cast<int32_t>(l.digitAt.size());
+    size_t b = n >= 1 && read == n ? NextDigit(tf, EndOfLine(tf, l.endAt[n - 1])) : tf.text.size();
+    while (b < tf.text.size() && b > 0 && !IsSpace(tf.text[b - 1]))
+        --b;  // the start of the word with the digit
+    Finding f;
     if (read > n) {
-        Finding f = At(tf, kWarning, l.digitAt[n],
-                       std::to_string(read - n) + (read - n == 1 ? " entry" : " entries") +
-                           " after the " + std::to_string(n) + " that the plug-in reads", 1);
+        f = At(tf, kWarning, l.digitAt[n],
+               std::to_string(read - n) + (read - n == 1 ? " entry" : " entries") + " after the " +
+                   std::to_string(n) + " that the plug-in reads", 1);
         f.notes.push_back("the plug-in ignores them: " + CountsText(s, read));
         if (s.value[kWeaponID] == -1)
             UseCount(s, read, "the entries in weaponsound.txt", f);
-        f.rule = kRuleSoundLayout;
-        AddOrFold(out, f, "sound-layout");
-    } else if (n >= 1 && read == n) {
-        const size_t d = NextDigit(tf, EndOfLine(tf, l.endAt[n - 1]));
-        if (d >= tf.text.size())
-            return;
-        size_t b = d;
-        while (b > 0 && !IsSpace(tf.text[b - 1]))
-            --b;
-        Finding f = At(tf, kWarning, b,
-                       "text with a digit after the " + std::to_string(n) +
-                           " entries that the plug-in reads: " + FoundAt(tf, b));
+    } else if (b < tf.text.size()) {
+        f = At(tf, kWarning, b, "text with a digit after the " + std::to_string(n) +
+                                    " entries that the plug-in reads: " + FoundAt(tf, b));
         f.notes.push_back("the plug-in ignores it, but an entry added after it would take its digit "
                           "as the type digit");
         f.helps.push_back("keep text after the last entry free of digits");
-        f.rule = kRuleSoundLayout;
-        AddOrFold(out, f, "sound-layout");
+    } else {
+        return;
     }
+    f.rule = kRuleSoundLayout;
+    AddOrFold(out, f, "sound-layout");
 }
 
 // Entries whose label is the name of another weapon type in weapons.txt: the
