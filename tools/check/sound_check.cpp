@@ -229,7 +229,10 @@ std::vector<Repair> Chosen(const Search& s, int bad)
     const long before = DigitLines(t, b, e), gap = labs(s.digitLines - s.n);
     std::vector<Repair> out;
     long best = gap;
-    for (const Repair& r : Repairs(s.tf, bad, 2, s.shape)) {
+    std::vector<Repair> found = Repairs(s.tf, bad, 2, s.shape);
+    if (found.empty())  // the same slip again on the next line: line bad alone
+        found = Repairs(s.tf, bad, 0, s.shape);
+    for (const Repair& r : found) {
         const std::string piece = t.substr(b, r.from - b) + r.text + t.substr(r.to, e - r.to);
         const long delta = DigitLines(piece, 0, piece.size()) - before, g = labs(s.digitLines + delta - s.n);
         if (r.to > e || (delta != 0 && g >= gap) || g > best)
