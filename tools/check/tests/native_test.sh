@@ -190,6 +190,10 @@ d="$dir/case$n"
 "$check" --fix "$d" >"$d/fix.txt" 2>&1; st=$?
 printf '[TARQUELL]\nWeaponID=48\nWeaponData=90\n' | cmp -s - "$d/tarquell.ini" && [ $st -eq 0 ] &&
   grep -qF '(0 warnings)' "$d/fix.txt" || { echo "--fix: count key"; cat "$d/fix.txt" "$d/tarquell.ini"; failed=1; }
+# The entries of weaponsound.txt tell the same count.
+run '[TARQUELL]\nWeaponData=90\nProxySound=1\n' "$W48\n" "$(printf '0\\n%.0s' $(seq 1 48))" 0 \
+  '{d}/weaponsound.txt:48:1: warning: 1 entry after the 47' \
+  'help: insert the line "WeaponID=48" before line 2: the entries in weaponsound.txt'
 
 # The modder's mistakes named at their cause: place, severity, and the key
 # phrase of the help, built from the modder's own values; a breakage further
