@@ -417,8 +417,10 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
             fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
             c.same = true;
             break;
-        case kWordRemoved:
-            f.text = takes + ", and " + lineNo + " gives one more: " + quoted;
+        case kWordRemoved:  // a word too many: told as such, or as what it is not
+            f.text = !name.empty() && !Reads(*s.in, word.data(), word.size(), 'f')
+                         ? Entry(entry) + name + ": expected " + expected + ", found " + quoted
+                         : takes + ", and " + lineNo + " gives one more: " + quoted;
             fix(r->from, r->to, "", kNeedsChoice, "or the sound type that takes it");
             break;
         case kFieldAdded: {

@@ -254,6 +254,7 @@ Pistol\t0\nShotgun \t4\t0.5 \nCarbine 0 5\n|0|3:9: warning: entry 2 (weapon type
 Pistol 0\n5Shotgun 2 1.0 0.8 23 24\nCarbine 0\n|0|2:1: warning: entry 1 (weapon type 1): its type digit 5 stands inside the word "5Shotgun"
 Pistol 0\nShotgun 1.0 0.8 23 24\nCarbine 0\n|1|2:9: error: entry 1 (weapon type 1): a type digit is missing: the plug-in takes the 1 of "1.0" as one
 M16 0\nAK47 0\nM4 0\n|1|1:2: error: entry 0 (weapon type 0): its type digit 1 stands inside the word "M16"
+Pistol 0\nShotgun 4 0,5 1\nCarbine 0\n|0|2:11: warning: entry 1 (weapon type 1), number 1 of sound type 4, F0: expected a decimal number such as 0.5, found "0,5"
 EOF
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:2:14: warning: record 1 (weapon type 1) has no name' \
