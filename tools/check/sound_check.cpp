@@ -264,9 +264,7 @@ bool Explains(const Search& s, const Repair& r, int32_t rows, const SoundError& 
 
 struct Cause {
     Finding f;
-    bool repaired = false;  // by a repair that the search found
     bool same = false;      // the plug-in reads the line as meant, or as the repair has it
-    bool readsOn = false;   // numbers missing: the reader goes on into the next line
 };
 
 // The finding for the repair r of line bad, or for the places alts where the
@@ -309,7 +307,6 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
     const std::string gives = takes + ", " + lineNo + " gives " + std::to_string(given);
     const bool inWord = idx == lr.typeWord && word.size() > 1 && (!r || r->kind == kWordRemoved);
     Cause c;
-    c.repaired = r != nullptr;
     Finding& f = c.f;
     f = At(tf, kWarning, at, "", std::max<size_t>(word.size(), 1));
     auto fix = [&](size_t b, size_t e, const std::string& text, Applicability a, const std::string& why) {
@@ -335,7 +332,6 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
                                 std::to_string(numberOf(&alts.back())) + " (columns ") +
                    std::to_string(cb) + " to " + std::to_string(ce) + (first < 1 ? "" : ")"),
                std::max(WordEnd(tf, alts.back().word), alts.back().at) - alts.front().at);
-        c.readsOn = r->kind == kFieldAdded;
     } else if (inWord) {
         const size_t d = NextDigit(tf, at);
         digitIn(d, entry, "inside the word " + quoted);
@@ -431,7 +427,6 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
             fix(r->from, r->to, atEnd ? " " + value : value + " ", kNeedsChoice,
                 "the 1 missing number, with values of your choice" +
                     std::string(given == 0 ? ", or sound type 0 or 5, which take none" : ""));
-            c.readsOn = true;
             break;
         }
         case kWordsJoined:  // never a repair: a joined word keeps its digits; without them it was label text
@@ -477,19 +472,20 @@ void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows,
     auto resolve = [&](int line) {
         const std::vector<Repair> repairs = Chosen(s, line);
         Cause c = Render(s, line, repairs.empty() ? nullptr : &repairs[0], Alternatives(repairs));
-        const bool explained = failed && c.repaired && Explains(s, repairs[0], rows, e);
-        if (explained || (failed && !c.repaired && !c.same && line == last && line < stopLine)) {
+        const bool repaired = !repairs.empty();
+        const bool explained = failed && repaired && Explains(s, repairs[0], rows, e);
+        if (explained || (failed && !repaired && !c.same && line == last && line < stopLine)) {
             c.f.severity = kError;
             c.f.message = SoundErrorText(e.kind);
             c.f.rule.clear();
             c.f.notes.push_back(NoteAt(tf, kFile, stop,
-                                       (c.readsOn && LineOf(tf, stop) > line
+                                       (repaired && repairs[0].kind == kFieldAdded && LineOf(tf, stop) > line
                                             ? "the plug-in reads on into the next line and stops here: "
                                             : "the plug-in then stops here: ") + Symptom(tf, e, digit)));
             add(c, line);
             return true;
         }
-        if (!failed || c.repaired || c.same) {
+        if (!failed || repaired || c.same) {
             c.f.tag = "sound-layout";  // the entries that a shift leaves over fold into it
             add(c, line);
         }
