@@ -29,8 +29,6 @@ std::string EntryOf(int32_t i, int32_t n)
     return i < n ? Entry(i) : "the text after entry " + std::to_string(n - 1);
 }
 
-std::string Numbers(size_t k) { return std::to_string(k) + (k == 1 ? " number" : " numbers"); }
-
 // Name and kind of the k-th number (from 1) of a type digit: "F1 (a decimal
 // number)", "P0 (a whole number)".
 std::string FieldName(int digit, int k, std::string* expected)
@@ -302,8 +300,8 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
     std::string expected;
     const std::string name = field >= 1 && field <= wants ? ", " + FieldName(type, field, &expected) : "";
     const std::string lineNo = "line " + std::to_string(bad);
-    const std::string takes =
-        Entry(entry) + ": sound type " + std::to_string(type) + " takes " + Numbers(wants);
+    const std::string takes = Entry(entry) + ": sound type " + std::to_string(type) + " takes " +
+                              std::to_string(wants) + (wants == 1 ? " number" : " numbers");
     const std::string gives = takes + ", " + lineNo + " gives " + std::to_string(given);
     const bool inWord = idx == lr.typeWord && word.size() > 1 && (!r || r->kind == kWordRemoved);
     Cause c;
