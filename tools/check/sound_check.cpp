@@ -1,5 +1,4 @@
 #include "tools/check/sound_check.h"
-#include "tools/check/widepath.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,8 +29,6 @@ std::string EntryOf(int32_t i, int32_t n)
     return i < n ? Entry(i) : "the text after entry " + std::to_string(n - 1);
 }
 
-std::string Numbers(size_t k) { return std::to_string(k) + (k == 1 ? " number" : " numbers"); }
-
 // Name and kind of the k-th number (from 1) of a type digit: "F1 (a decimal
 // number)", "P0 (a whole number)".
 std::string FieldName(int digit, int k, std::string* expected)
@@ -55,8 +52,6 @@ std::string CountsText(const Settings& s, int32_t found)
            " ask for " + std::to_string(s.n);
 }
 
-using Layout = SoundLayout;
-
 Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& text,
            size_t width = 0)
 {
@@ -75,8 +70,6 @@ std::string Upper(std::string s)
 }
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
-
-bool HasDigit(const std::string& s) { return s.find_first_of("0123456789") != std::string::npos; }
 
 // The line shape of weaponsound.txt, as the plug-in's reader takes an entry:
 // label words without digits (the reader passes over them), the type digit
@@ -114,8 +107,8 @@ LineRead ReadLine(TextInput& in, const std::string& line)
 {
     LineRead r;
     const char* blank = " \t\n\v\f\r";
-    // The byte order mark holds no digit.
-    for (size_t p = line.find_first_not_of(blank, line.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3); p < line.size();
+    const size_t from = line.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3;  // the byte order mark holds no digit
+    for (size_t p = line.find_first_not_of(blank, from); p < line.size();
          p = line.find_first_not_of(blank, r.words.back().e))
         r.words.push_back({p, std::min(line.find_first_of(blank, p), line.size())});
     const int n = static_cast<int>(r.words.size());
@@ -156,14 +149,14 @@ std::string Symptom(const TextFile& tf, const SoundError& e, int digit)
         return Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": expected " + expected +
                ", found " + FoundAt(tf, at);
     case kSoundBadNumber:
-        return Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": " + Printable(WordAt(tf, at)) +
+        return Entry(e.entry) + ", " + FieldName(digit, e.field, &expected) + ": " +
+               Printable(WordAt(tf, at)) +
                (kSoundFields[digit][e.field - 1] == 'd'
                     ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
                     : " is beyond the range of a decimal number (about 3.4e38)");
-    case kSoundOk:
-        break;
+    default:
+        return std::string();
     }
-    return std::string();
 }
 
 // The error at the place where the reader stops, when no edit near it tells
@@ -188,8 +181,6 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Setti
                           "one, 2 and 3 four, 1 eight");
     if (e.kind == kSoundBadNumber) {
         const bool whole = kSoundFields[digit][e.field - 1] == 'd';
-        if (WordAt(tf, at).size() > 100)
-            f.notes.push_back("the plug-in takes numbers of at most 100 characters");
         f.helps.push_back(whole ? "write a whole number from -2147483648 to 2147483647"
                                 : "write a smaller decimal number, such as 1.0");
     }
@@ -222,7 +213,10 @@ size_t LineStart(const TextFile& tf, int line) { return tf.lineStarts[line - 1];
 int Lines(const TextFile& tf) { return static_cast<int>(tf.lineStarts.size()); }
 
 // The end of line bad and the one after it: what a repair of line bad touches.
-size_t PairEnd(const TextFile& tf, int bad) { return EndOfLine(tf, LineStart(tf, std::min(bad + 1, Lines(tf)))); }
+size_t PairEnd(const TextFile& tf, int bad)
+{
+    return EndOfLine(tf, LineStart(tf, std::min(bad + 1, Lines(tf))));
+}
 
 // The repairs of line bad that keep the count of lines with a digit, or
 // bring it nearer N: those that leave it nearest, in the search's order.
@@ -231,42 +225,44 @@ std::vector<Repair> Chosen(const Search& s, int bad)
     const std::string& t = s.tf.text;
     const size_t b = LineStart(s.tf, bad), e = PairEnd(s.tf, bad);
     const long before = DigitLines(t, b, e), gap = labs(s.digitLines - s.n);
-    std::vector<std::pair<long, Repair>> kept;
-    long best = gap + 1;
-    for (const Repair& r : Repairs(s.tf, bad, 2, s.shape)) {
+    std::vector<Repair> out;
+    long best = gap;
+    std::vector<Repair> found = Repairs(s.tf, bad, 2, s.shape);
+    if (found.empty())  // the same slip again on the next line: line bad alone
+        found = Repairs(s.tf, bad, 0, s.shape);
+    for (const Repair& r : found) {
         const std::string piece = t.substr(b, r.from - b) + r.text + t.substr(r.to, e - r.to);
         const long delta = DigitLines(piece, 0, piece.size()) - before, g = labs(s.digitLines + delta - s.n);
-        if (r.to <= e && (delta == 0 || g < gap)) {
-            kept.push_back({g, r});
-            best = std::min(best, g);
-        }
+        if (r.to > e || (delta != 0 && g >= gap) || g > best)
+            continue;
+        if (g < best)
+            out.clear(), best = g;
+        out.push_back(r);
     }
-    std::vector<Repair> out;
-    for (const auto& k : kept)
-        if (k.first == best)
-            out.push_back(k.second);
     return out;
+}
+
+// The plug-in's read of rows entries of text into t.
+SoundError ReadSound(TextInput& in, const std::string& text, int32_t rows, SoundTables* t)
+{
+    t->type.assign(rows, 0);
+    t->param.assign(static_cast<size_t>(rows) * 5, 0);
+    t->flt.assign(static_cast<size_t>(rows) * 3, 0.0f);
+    TextOpenMemory(in, text.data(), text.size());
+    return ReadSoundFileFrom(in, rows, t->type.data(), t->param.data(), t->flt.data());
 }
 
 // With the repair, the reader stops elsewhere, or not at all.
 bool Explains(const Search& s, const Repair& r, int32_t rows, const SoundError& e)
 {
-    const std::string t = Repaired(s.tf.text, r);
-    TextOpenMemory(*s.in, t.data(), t.size());
-    std::vector<uint8_t> type(rows);
-    std::vector<int32_t> param(static_cast<size_t>(rows) * 5);
-    std::vector<float> flt(static_cast<size_t>(rows) * 3);
-    const SoundError x = ReadSoundFileFrom(*s.in, rows, type.data(), param.data(), flt.data());
+    SoundTables t;
+    const SoundError x = ReadSound(*s.in, Repaired(s.tf.text, r), rows, &t);
     return x.kind != e.kind || x.entry != e.entry || x.field != e.field;
 }
 
 struct Cause {
     Finding f;
-    bool repaired = false;   // by a repair that the search found
-    bool explained = false;  // that explains where the reader stops
-    bool same = false;       // the plug-in reads the line as meant, or as the repair has it
-    bool readsOn = false;    // numbers missing: the reader goes on into the next line
-    int lines = 1;           // the lines that the repair gives the shape
+    bool same = false;      // the plug-in reads the line as meant, or as the repair has it
 };
 
 // The finding for the repair r of line bad, or for the places alts where the
@@ -295,7 +291,8 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
     const int idx = indexOf(r), field = numberOf(r), given = words - 1 - lr.typeWord;
     const size_t at = r ? r->at : idx < words ? ls + lr.words[idx].b : le;
     const std::string word = idx < words ? lr.Text(line, idx) : std::string();
-    std::string fixed = r ? Repaired(t.substr(0, PairEnd(tf, bad)), *r).substr(ls) : line;
+    const std::string quoted = "\"" + Printable(word) + "\"";
+    const std::string fixed = r ? Repaired(t.substr(0, PairEnd(tf, bad)), *r).substr(ls) : line;
     const LineRead rl = ReadLine(*s.in, fixed.substr(0, fixed.find_first_of("\r\n")));
     const int type = rl.typeWord >= 0 ? rl.type : lr.type;
     const char* fields = type >= 0 && kSoundFields[type] ? kSoundFields[type] : "";
@@ -303,33 +300,23 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
     std::string expected;
     const std::string name = field >= 1 && field <= wants ? ", " + FieldName(type, field, &expected) : "";
     const std::string lineNo = "line " + std::to_string(bad);
-    const std::string takes = Entry(entry) + ": sound type " + std::to_string(type) + " takes " + Numbers(wants);
+    const std::string takes = Entry(entry) + ": sound type " + std::to_string(type) + " takes " +
+                              std::to_string(wants) + (wants == 1 ? " number" : " numbers");
+    const std::string gives = takes + ", " + lineNo + " gives " + std::to_string(given);
+    const bool inWord = idx == lr.typeWord && word.size() > 1 && (!r || r->kind == kWordRemoved);
     Cause c;
-    c.repaired = r != nullptr;
     Finding& f = c.f;
-    f = At(tf, kWarning, at, "", word.size());
+    f = At(tf, kWarning, at, "", std::max<size_t>(word.size(), 1));
     auto fix = [&](size_t b, size_t e, const std::string& text, Applicability a, const std::string& why) {
         f.fixes.push_back(EditFix(tf, kFile, b, e, text, a, why));
     };
     // A digit where the plug-in takes it as a type digit: in a label word,
     // or in a remark.
-    auto digitIn = [&](size_t from, const std::string& w, int32_t i, const std::string& where) {
-        const size_t d = NextDigit(tf, from);
-        f = At(tf, kWarning, d, EntryOf(i, s.n) + ": its type digit " + t.substr(d, 1) + " stands " +
-                                    (w.size() > 1 ? "inside the word \"" + Printable(w) + "\"" : where), 1);
-        if (where.empty() && Reads(*s.in, w.data(), w.size(), 'f'))
-            f.text = EntryOf(i, s.n) + ": a type digit is missing: the plug-in takes the " + t.substr(d, 1) +
-                     " of \"" + Printable(w) + "\" as one";
-        f.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or "
-                          "remark with a digit in it becomes an entry, and every later entry is "
-                          "shifted");
-        if (!where.empty())
-            return;
-        std::string bare;  // the label's other characters
-        for (char ch : w)
-            bare += Digit(ch) ? "" : std::string(1, ch);
-        fix(from, bare.empty() ? NextNonSpace(tf, from + w.size()) : from + w.size(), bare, kNeedsChoice,
-            "keep labels free of digits");
+    auto digitIn = [&](size_t d, int32_t i, const std::string& where) {
+        f = At(tf, kWarning, d, EntryOf(i, s.n) + ": its type digit " + t.substr(d, 1) + " stands " + where,
+               1);
+        f.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or remark with "
+                          "a digit in it becomes an entry, and every later entry is shifted");
     };
     if (!alts.empty() && (r->kind == kWordRemoved || r->kind == kFieldAdded)) {
         int cb, ce, lb;
@@ -338,121 +325,114 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
         const int first = numberOf(&alts.front());
         f = At(tf, kWarning, alts.front().at,
                (first < 1 ? Entry(entry) + ": " + lineNo + " holds a word too many, somewhere in columns "
-                          : takes + ", " + lineNo + " gives " + std::to_string(given) +
-                                (r->kind == kFieldAdded ? ": one is missing" : ": one too many") +
+                          : gives + (r->kind == kFieldAdded ? ": one is missing" : ": one too many") +
                                 " somewhere in numbers " + std::to_string(first) + " to " +
                                 std::to_string(numberOf(&alts.back())) + " (columns ") +
                    std::to_string(cb) + " to " + std::to_string(ce) + (first < 1 ? "" : ")"),
                std::max(WordEnd(tf, alts.back().word), alts.back().at) - alts.front().at);
-        f.rule = kRuleSoundLayout;
-        c.readsOn = r->kind == kFieldAdded;
-        return c;
-    }
-    if (!r) {
-        if (idx == lr.typeWord && word.size() == 2 && (word[0] == '-' || word[0] == '+') && type <= 6) {
-            // The search removes words, not characters of them: a sign
-            // before the type digit, passed over as label text.
-            f = At(tf, kWarning, at, EntryOf(entry, s.n) + ": \"" + word + "\": a sound type takes no sign", 2);
-            f.notes.push_back("the plug-in passes over \"" + word.substr(0, 1) + "\" as label text and reads " +
-                              word.substr(1) + " as the type digit");
-            fix(at, at + 1, "", kSafe, "sound types run from 0 to 6, and the plug-in reads " + word.substr(1) +
-                                           " either way");
-            c.same = true;
-        } else if (idx == lr.typeWord && word.size() > 1) {
-            digitIn(at, word, entry, "");  // nor does it part a word: "Revolver5"
-        } else {
-            f.text = idx == words ? takes + ", " + lineNo + " gives " + std::to_string(given)
-                     : name.empty() ? takes + ", and " + lineNo + " gives more: \"" + Printable(word) + "\""
-                                    : Entry(entry) + name + ": expected " + expected + ", found \"" + Printable(word) + "\"";
-            f.excerpt = Excerpt(tf, at, std::max<size_t>(word.size(), 1));
-            f.rule = kRuleSoundLayout;
+    } else if (inWord) {
+        const size_t d = NextDigit(tf, at);
+        digitIn(d, entry, "inside the word " + quoted);
+        // The text before the digit as a label of its own, a lone sign
+        // dropped: the plug-in reads the same.
+        const std::string label = t.substr(at, d - at), rest = t.substr(d, at + word.size() - d);
+        const std::string split = (label == "-" || label == "+" ? "" : label + " ") + rest;
+        std::string bare;  // the word's characters other than digits
+        for (char ch : word)
+            bare += Digit(ch) ? "" : std::string(1, ch);
+        const size_t b = at - ls;  // in the line
+        c.same = !r && d > at && s.shape(line.substr(0, b) + split + line.substr(b + word.size()));
+        if (c.same)
+            fix(at, at + word.size(), split, kSafe, "the plug-in reads the same");
+        else if (Reads(*s.in, word.data(), word.size(), 'f')) {  // a number: no type digit before it
+            f.text = EntryOf(entry, s.n) + ": a type digit is missing: the plug-in takes the " +
+                     t.substr(d, 1) + " of " + quoted + " as one";
+            f.helps.push_back("write the sound type, 0 to 6, before " + quoted);
+        } else
+            fix(at, bare.empty() ? NextNonSpace(tf, at + word.size()) : at + word.size(), bare, kNeedsChoice,
+                "keep labels free of digits");
+    } else if (!r) {
+        f.text = idx == words ? gives
+                 : name.empty() ? takes + ", and " + lineNo + " gives more: " + quoted
+                                : Entry(entry) + name + ": expected " + expected + ", found " + quoted;
+    } else {
+        switch (r->kind) {
+        case kPointForComma: {
+            std::string point = word;
+            point[r->from - r->word] = '.';
+            f.text = Entry(entry) + name + ": " + quoted + " has a decimal comma";
+            fix(r->word, r->word + word.size(), point, kSafe, "decimal numbers take a full stop");
+            break;
         }
-        return c;
-    }
-    const std::string quoted = "\"" + Printable(word) + "\"";
-    switch (r->kind) {
-    case kPointForComma: {
-        std::string point = word;
-        point[r->from - r->word] = '.';
-        f.text = Entry(entry) + name + ": " + quoted + " has a decimal comma";
-        fix(r->word, r->word + word.size(), point, kSafe, "decimal numbers take a full stop");
-        break;
-    }
-    case kSuffixDropped: {
-        const std::string kept = t.substr(r->word, r->from - r->word), suffix = t.substr(r->from, r->to - r->from);
-        const bool hex = kept.back() == '0' && kept.size() <= 2 && (suffix[0] == 'x' || suffix[0] == 'X') &&
-                         suffix.size() > 1 && suffix.size() <= 8 &&
-                         suffix.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-        f.text = Entry(entry) + (idx == rl.typeWord ? "" : name) + ": " + quoted;
-        if (hex) {
-            f.text += " is hexadecimal";
-            fix(r->word, r->to, std::to_string(strtoll(word.c_str(), nullptr, 16)), kSafe, "the same number in decimal");
-        } else if (!name.empty() && fields[field - 1] == 'd' && (suffix[0] == '.' || suffix[0] == ',')) {
-            f.text += " is not a whole number";
-            fix(r->word, r->to, kept, kNeedsChoice, "the whole number that the plug-in takes");
-        } else {
-            f.text += " has \"" + Printable(suffix) + "\" after the " + (idx == rl.typeWord ? "type digit" : "number");
-            fix(r->from, r->to, "", kNeedsChoice, "the plug-in reads numbers without it");
-        }
-        break;
-    }
-    case kRemarkRemoved: {
-        size_t d = NextDigit(tf, r->word), w = d;
-        while (w > r->word && !IsSpace(t[w - 1]))
-            --w;
-        digitIn(d, WordAt(tf, w), idx <= lr.typeWord ? entry : entry + 1,
-                "in the remark \"" + Printable(t.substr(r->word, le - r->word)) + "\"");
-        fix(r->from, r->to, "", kSafe, "the plug-in knows no remarks: it reads their digits");
-        break;
-    }
-    case kLineSplit:
-        f.text = lineNo + " holds more than one entry: " + EntryOf(entry + 1, s.n) +
-                 " takes its type digit from " + FoundAt(tf, NextDigit(tf, r->at));
-        f.rule = kRuleSoundLayout;
-        fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
-        c.same = true;
-        break;
-    case kWordRemoved:
-        if (idx <= rl.typeWord || rl.typeWord < 0) {
-            if (HasDigit(word) && word.size() > 1)
-                digitIn(r->word, word, entry, "");
-            else {
-                f.text = EntryOf(entry, s.n) + ": " + quoted + " is a word too many on " + lineNo;
-                fix(r->from, r->to, "", kNeedsChoice, "");
+        case kSuffixDropped: {
+            const std::string kept = t.substr(r->word, r->from - r->word);
+            const std::string suffix = t.substr(r->from, r->to - r->from);
+            const bool hex = kept.back() == '0' && kept.size() <= 2 && suffix.size() > 1 &&
+                             suffix.size() <= 8 && (suffix[0] == 'x' || suffix[0] == 'X') &&
+                             suffix.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+            f.text = Entry(entry) + (idx == rl.typeWord ? "" : name) + ": " + quoted;
+            if (hex) {
+                f.text += " is hexadecimal";
+                fix(r->word, r->to, std::to_string(strtoll(word.c_str(), nullptr, 16)), kSafe,
+                    "the same number in decimal");
+            } else if (!name.empty() && fields[field - 1] == 'd' && (suffix[0] == '.' || suffix[0] == ',')) {
+                f.text += " is not a whole number";
+                fix(r->word, r->to, kept, kNeedsChoice, "the whole number that the plug-in takes");
+            } else {
+                f.text += " has \"" + Printable(suffix) + "\" after the " +
+                          (idx == rl.typeWord ? "type digit" : "number");
+                fix(r->from, r->to, "", kNeedsChoice, "the plug-in reads numbers without it");
             }
-        } else if (!name.empty() && !Reads(*s.in, word.data(), word.size(), 'f')) {
-            f.text = Entry(entry) + name + ": expected " + expected + ", found " + quoted;
-        } else {
-            f.text = takes + ", and " + lineNo + " gives one more: " + quoted;
-            f.rule = kRuleSoundLayout;
-            fix(r->from, r->to, "", kNeedsChoice, "or the sound type that takes it");
+            break;
         }
-        break;
-    case kFieldAdded: {
-        const std::string value = fields[std::max(0, std::min(field, wants) - 1)] == 'f' ? "1.0" : "0";
-        const bool atEnd = r->text[0] == ' ';
-        f.text = takes + ", " + lineNo + " gives " + std::to_string(given);
-        f.rule = kRuleSoundLayout;
-        f.excerpt = Excerpt(tf, r->at, atEnd ? 1 : word.size());
-        fix(r->from, r->to, atEnd ? " " + value : value + " ", kNeedsChoice,
-            "the 1 missing number, with values of your choice" +
-                std::string(given == 0 ? ", or sound type 0 or 5, which take none" : ""));
-        c.readsOn = true;
-        break;
+        case kRemarkRemoved: {
+            size_t d = NextDigit(tf, r->word), w = d;
+            while (w > r->word && !IsSpace(t[w - 1]))
+                --w;
+            const std::string in = WordAt(tf, w);
+            digitIn(d, idx <= lr.typeWord ? entry : entry + 1,
+                    in.size() > 1 ? "inside the word \"" + Printable(in) + "\""
+                                  : "in the remark \"" + Printable(t.substr(r->word, le - r->word)) + "\"");
+            fix(r->from, r->to, "", kSafe, "the plug-in knows no remarks: it reads their digits");
+            break;
+        }
+        case kLineSplit:
+        case kLinesJoined:  // a line break moved: the plug-in reads the same
+            if (r->kind == kLineSplit) {
+                f.text = lineNo + " holds more than one entry: " + EntryOf(entry + 1, s.n) +
+                         " takes its type digit from " + FoundAt(tf, NextDigit(tf, r->at));
+            } else {
+                f.text = Entry(entry) + " takes its numbers from " + lineNo + " to line " +
+                         std::to_string(bad + 1);
+                f.notes.push_back("if it has a number too few, it takes the next entry's type digit as its "
+                                  "last number, and every later entry is shifted");
+            }
+            f.excerpt = Excerpt(tf, r->at, r->kind == kLineSplit ? word.size() : 1);
+            fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
+            c.same = true;
+            break;
+        case kWordRemoved:  // a word too many: told as such, or as what it is not
+            f.text = !name.empty() && !Reads(*s.in, word.data(), word.size(), 'f')
+                         ? Entry(entry) + name + ": expected " + expected + ", found " + quoted
+                         : takes + ", and " + lineNo + " gives one more: " + quoted;
+            fix(r->from, r->to, "", kNeedsChoice, "or the sound type that takes it");
+            break;
+        case kFieldAdded: {
+            const std::string value = fields[std::max(0, std::min(field, wants) - 1)] == 'f' ? "1.0" : "0";
+            const bool atEnd = r->text[0] == ' ';
+            f.text = gives;
+            f.excerpt = Excerpt(tf, r->at, atEnd ? 1 : word.size());
+            fix(r->from, r->to, atEnd ? " " + value : value + " ", kNeedsChoice,
+                "the 1 missing number, with values of your choice" +
+                    std::string(given == 0 ? ", or sound type 0 or 5, which take none" : ""));
+            break;
+        }
+        case kWordsJoined:  // never a repair: a joined word keeps its digits; without them it was label text
+            break;
+        }
     }
-    case kLinesJoined:
-        f = At(tf, kWarning, r->at, Entry(entry) + " takes its numbers from " + lineNo + " to line " +
-                                        std::to_string(bad + 1), 1);
-        f.notes.push_back("if it has a number too few, it takes the next entry's type digit as its "
-                          "last number, and every later entry is shifted");
+    if (!inWord && (!r || r->kind >= kLineSplit))
         f.rule = kRuleSoundLayout;
-        fix(r->from, r->to, r->text, kSafe, "the plug-in reads the same");
-        c.lines = 2;
-        c.same = true;
-        break;
-    case kWordsJoined:  // never a repair here: a joined word keeps its digits, and without them it was label text
-        break;
-    }
     return c;
 }
 
@@ -461,7 +441,7 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
 // an error with the plug-in's message when it explains where the reader
 // stops. A mistake of its own before that is a warning; where nothing
 // explains the error, it is told where the reader stops.
-void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows, const Layout& l,
+void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows, const SoundLayout& l,
                const Settings& set, Findings& out)
 {
     Search s{tf, set.n, DigitLines(tf.text, 0, tf.text.size()), std::make_shared<TextInput>(), nullptr};
@@ -480,7 +460,7 @@ void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows,
     // makes wrong are what it breaks.
     auto add = [&](Cause& c, int line) {
         for (size_t i = out.list.size(); !c.same && i-- > 0;)
-            if (out.list[i].rule == kRuleSoundLabel && out.list[i].file == kFile && out.list[i].line >= line) {
+            if (out.list[i].rule == kRuleSoundLabel && out.list[i].line >= line) {
                 FoldInto(c.f, out.list[i]);
                 out.list.erase(out.list.begin() + static_cast<long>(i));
             }
@@ -490,22 +470,20 @@ void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows,
     auto resolve = [&](int line) {
         const std::vector<Repair> repairs = Chosen(s, line);
         Cause c = Render(s, line, repairs.empty() ? nullptr : &repairs[0], Alternatives(repairs));
-        c.explained = failed && c.repaired && Explains(s, repairs[0], rows, e);
-        if (c.explained || (failed && !c.repaired && !c.same && line == last && line < stopLine)) {
+        const bool repaired = !repairs.empty();
+        const bool explained = failed && repaired && Explains(s, repairs[0], rows, e);
+        if (explained || (failed && !repaired && !c.same && line == last && line < stopLine)) {
             c.f.severity = kError;
             c.f.message = SoundErrorText(e.kind);
             c.f.rule.clear();
             c.f.notes.push_back(NoteAt(tf, kFile, stop,
-                                       (c.readsOn && LineOf(tf, stop) > line
+                                       (repaired && repairs[0].kind == kFieldAdded && LineOf(tf, stop) > line
                                             ? "the plug-in reads on into the next line and stops here: "
                                             : "the plug-in then stops here: ") + Symptom(tf, e, digit)));
             add(c, line);
             return true;
         }
-        if (!failed || c.repaired || c.same) {
-            const int next = failed ? 0 : FirstBadLine(tf, line + c.lines, stopLine, s.shape);
-            if (next)
-                c.f.notes.push_back(NoteAt(tf, kFile, LineStart(tf, next), "this line is not one entry as written either"));
+        if (!failed || repaired || c.same) {
             c.f.tag = "sound-layout";  // the entries that a shift leaves over fold into it
             add(c, line);
         }
@@ -519,114 +497,79 @@ void FindCause(const TextFile& tf, const SoundError& e, int digit, int32_t rows,
 
 // The entries after the first n (all n read), and text with a digit after
 // them: the plug-in ignores both.
-void WarnAfter(const TextFile& tf, const Layout& l, int32_t n, const Settings& s, Findings& out)
+void WarnAfter(const TextFile& tf, const SoundLayout& l, int32_t n, const Settings& s, Findings& out)
 {
     const int32_t read = static_cast<int32_t>(l.digitAt.size());
+    size_t b = n >= 1 && read == n ? NextDigit(tf, EndOfLine(tf, l.endAt[n - 1])) : tf.text.size();
+    while (b < tf.text.size() && b > 0 && !IsSpace(tf.text[b - 1]))
+        --b;  // the start of the word with the digit
+    Finding f;
     if (read > n) {
-        Finding f = At(tf, kWarning, l.digitAt[n],
-                       std::to_string(read - n) + (read - n == 1 ? " entry" : " entries") +
-                           " after the " + std::to_string(n) + " that the plug-in reads", 1);
+        f = At(tf, kWarning, l.digitAt[n],
+               std::to_string(read - n) + (read - n == 1 ? " entry" : " entries") + " after the " +
+                   std::to_string(n) + " that the plug-in reads", 1);
         f.notes.push_back("the plug-in ignores them: " + CountsText(s, read));
         if (s.value[kWeaponID] == -1)
             UseCount(s, read, "the entries in weaponsound.txt", f);
-        f.rule = kRuleSoundLayout;
-        AddOrFold(out, f, "sound-layout");
-    } else if (n >= 1 && read == n) {
-        const size_t d = NextDigit(tf, EndOfLine(tf, l.endAt[n - 1]));
-        if (d >= tf.text.size())
-            return;
-        size_t b = d;
-        while (b > 0 && !IsSpace(tf.text[b - 1]))
-            --b;
-        Finding f = At(tf, kWarning, b,
-                       "text with a digit after the " + std::to_string(n) +
-                           " entries that the plug-in reads: " + FoundAt(tf, b));
+    } else if (b < tf.text.size()) {
+        f = At(tf, kWarning, b, "text with a digit after the " + std::to_string(n) +
+                                    " entries that the plug-in reads: " + FoundAt(tf, b));
         f.notes.push_back("the plug-in ignores it, but an entry added after it would take its digit "
                           "as the type digit");
         f.helps.push_back("keep text after the last entry free of digits");
-        f.rule = kRuleSoundLayout;
-        AddOrFold(out, f, "sound-layout");
+    } else {
+        return;
     }
+    f.rule = kRuleSoundLayout;
+    AddOrFold(out, f, "sound-layout");
 }
 
 // Entries whose label is the name of another weapon type in weapons.txt: the
 // entries are taken by their order, whatever the labels say. In a file short
 // of entries (entriesMissing), the label of a later weapon type tells where
 // the missing ones belong.
-void WarnLabels(const TextFile& tf, const Layout& l, int32_t rows, const WeaponRows& w,
+void WarnLabels(const TextFile& tf, const SoundLayout& l, int32_t rows, const WeaponRows& w,
                 bool entriesMissing, Findings& out)
 {
-    // The first weapon type of each name, letter case ignored.
-    std::unordered_map<std::string, int32_t> byName;
+    std::unordered_map<std::string, int32_t> byName;  // the first weapon type of each name, case ignored
     for (int32_t j = w.rows - 1; j >= 0; --j)
         byName[Upper(w.name[j])] = j;
-    Finding first;
+    const std::vector<EntryLabel> labels = EntryLabels(tf, l);
+    Finding f;
     int more = 0;
-    for (int32_t i = 0; i < rows && i < w.rows && static_cast<size_t>(i) < l.digitAt.size(); ++i) {
-        const size_t d = l.digitAt[i];
-        if (d == 0 || !IsSpace(tf.text[d - 1]))
-            continue;  // no label, or a digit inside one (a slip of its own)
-        size_t from = i == 0 ? 0 : l.endAt[i - 1];
-        const size_t lineStart = StartOfLine(tf, d);
-        if (lineStart > from)
-            from = lineStart;
-        size_t e = d;
-        while (e > from && IsSpace(tf.text[e - 1]))
-            --e;
-        size_t b = e;
-        while (b > from && !IsSpace(tf.text[b - 1]))
-            --b;
-        const std::string label = tf.text.substr(b, e - b);
-        if (label.empty() || SameName(label, w.name[i]))
-            continue;
+    for (int32_t i = 0; i < rows && i < w.rows && i < static_cast<int32_t>(labels.size()); ++i) {
+        const std::string& label = labels[i].text;
         const auto named = byName.find(Upper(label));
-        const int32_t other = named == byName.end() ? -1 : named->second;
-        if (other < 0 || other == i)
+        if (named == byName.end() || named->second == i || SameName(label, w.name[i]) || more++ > 0)
             continue;
-        if (more++ > 0)
-            continue;
-        if (other > i && entriesMissing) {
-            // The label of a later weapon type, in a file short of entries:
-            // the entries between are missing here.
-            const int32_t missing = other - i;
-            first = At(tf, kWarning, b,
-                       Entry(i) + " is missing: line " + std::to_string(LineOf(tf, b)) +
-                           " is labelled \"" + Printable(label) + "\", weapon type " +
-                           std::to_string(other) + ", and the " +
-                           (missing == 1 ? "entry" : std::to_string(missing) + " entries") +
-                           " of weapon type" + (missing == 1 ? " " : "s ") + std::to_string(i) +
-                           (missing == 1 ? "" : " to " + std::to_string(other - 1)) + " (\"" +
-                           Printable(w.name[i]) + "\"" + (missing == 1 ? "" : ", ...") + ") stand" +
-                           (missing == 1 ? "s" : "") + " nowhere above it",
-                       label.size());
+        const int32_t other = named->second;
+        f = At(tf, kWarning, labels[i].at,
+               Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " + std::to_string(i) +
+                   " is \"" + Printable(w.name[i]) + "\" in weapons.txt",
+               label.size());
+        if (other > i && entriesMissing) {  // the entries between are missing here
+            f.text = Entry(i) + " is missing: line " + std::to_string(f.line) + " is labelled \"" +
+                     Printable(label) + "\", weapon type " + std::to_string(other);
             std::string lines;
             for (int32_t k = i; k < other; ++k)
                 lines += w.name[k] + " 0\n";
-            const Fix fix = EditFix(tf, kFile, StartOfLine(tf, b), StartOfLine(tf, b), lines, kNeedsChoice,
-                              "with the sound of your choice (0: none)");
-            first.fixes.push_back(fix);
-            first.tag = "sound-labels";  // the entries missing at the end fold into it
+            const size_t at = StartOfLine(tf, labels[i].at);
+            f.fixes.push_back(
+                EditFix(tf, kFile, at, at, lines, kNeedsChoice, "with the sound of your choice (0: none)"));
+            f.tag = "sound-labels";  // the entries missing at the end fold into it
         } else {
-            first = At(tf, kWarning, b,
-                       Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " +
-                           std::to_string(i) + " is \"" + Printable(w.name[i]) + "\" in weapons.txt",
-                       label.size());
+            f.helps.push_back("give each weapon type its own entry, in the order of weapons.txt");
         }
-        first.notes.push_back("\"" + Printable(label) + "\" is weapon type " +
-                              std::to_string(other) +
-                              "; entries are taken in weapon type order, whatever their labels "
-                              "say: an entry missing or added above shifts the ones below");
+        f.notes.push_back("\"" + Printable(label) + "\" is weapon type " + std::to_string(other) +
+                          "; entries are taken in weapon type order, whatever their labels say: an entry "
+                          "missing or added above shifts the ones below");
     }
-    if (more) {
-        if (more > 1)
-            first.notes.push_back(std::to_string(more - 1) +
-                                  (more == 2 ? " more entry is" : " more entries are") +
-                                  " labelled with the name of another weapon type");
-        if (first.fixes.empty())
-            first.helps.push_back("give each weapon type its own entry, in the order of weapons.txt");
-        first.rule = kRuleSoundLabel;
-        AddFinding(out, first);
-    }
+    if (more > 1)
+        f.notes.push_back(std::to_string(more - 1) + (more == 2 ? " more entry is" : " more entries are") +
+                          " labelled with the name of another weapon type");
+    f.rule = kRuleSoundLabel;
+    if (more)
+        AddFinding(out, f);
 }
 
 }  // namespace
@@ -654,22 +597,13 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
     // ends where a read of N rows would.
     const uint64_t cap = tf.text.size() + 1;
     const int32_t rows = static_cast<uint64_t>(s.n) < cap ? s.n : static_cast<int32_t>(cap);
-    t->type.assign(rows, 0);
-    t->param.assign(static_cast<size_t>(rows) * 5, 0);
-    t->flt.assign(static_cast<size_t>(rows) * 3, 0.0f);
+    const std::unique_ptr<TextInput> in(new TextInput);  // large: not on the stack
+    const SoundError e = ReadSound(*in, tf.text, rows, t);
 
-    TextInput* in = new TextInput;
-    TextOpenMemory(*in, tf.text.data(), tf.text.size());
-    const SoundError e =
-        ReadSoundFileFrom(*in, rows, t->type.data(), t->param.data(), t->flt.data());
-    delete in;
-
-    const Layout l = ReadSoundLayout(tf);
-    const bool utf16 =
-        tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom;
+    const SoundLayout l = ReadSoundLayout(tf);
     const int32_t read = e.kind == kSoundOk ? rows : e.entry;
     t->rows = read;
-    if (utf16) {
+    if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
         const bool ok = e.kind == kSoundOk;
         Finding f = NewFinding(ok ? kWarning : kError, kFile,
                                std::string("weaponsound.txt is saved as ") + EncodingName(tf.encoding) +
@@ -686,7 +620,14 @@ bool CheckSoundFile(const std::string& folder, const Settings& s, const WeaponRo
         return ok;
     }
     // The labels first: an entry missing above is where the missing entries at the end come from.
-    WarnLabels(tf, l, read, weapons, e.kind == kSoundMissingEntry, out);
+    // Names that weapons.txt gives short of N, or out of place by a layout finding of its own, are
+    // not held against them: the finding in weapons.txt tells of the shift already.
+    const bool shifted = weapons.rows < s.n ||
+                         std::any_of(out.list.begin(), out.list.end(), [](const Finding& f) {
+                             return f.severity != kNote && RuleIndex(f) == RuleIndex(kRuleWeaponsLayout);
+                         });
+    if (!shifted)
+        WarnLabels(tf, l, read, weapons, e.kind == kSoundMissingEntry, out);
     FindCause(tf, e, e.kind == kSoundOk ? 0 : t->type[e.entry], rows, l, s, out);
     if (e.kind == kSoundOk)
         WarnAfter(tf, l, s.n, s, out);
@@ -701,21 +642,17 @@ void PrintSoundTable(const SoundTables& t)
     printf("\nweaponsound.txt, the %d entries read:\n", t.rows);
     printf("  %6s %5s  %-30s %s\n", "weapon", "sound", "F0 F1 F2", "P0 P1 P2 P3 P4");
     for (int32_t i = 0; i < t.rows; ++i) {
-        const int d = t.type[i];
-        const char* fields = kSoundFields[d] ? kSoundFields[d] : "";
-        std::string floats, params;
+        std::string floats, params;  // each number after a blank
         int fi = 0, pi = 0;
-        for (const char* c = fields; *c; ++c) {
+        for (const char* c = kSoundFields[t.type[i]]; c && *c; ++c) {
             char buf[32];
-            if (*c == 'f') {
-                snprintf(buf, sizeof buf, "%s%g", floats.empty() ? "" : " ", t.flt[i * 3 + fi++]);
-                floats += buf;
-            } else {
-                snprintf(buf, sizeof buf, "%s%d", params.empty() ? "" : " ", t.param[i * 5 + pi++]);
-                params += buf;
-            }
+            if (*c == 'f')
+                snprintf(buf, sizeof buf, " %g", t.flt[i * 3 + fi++]);
+            else
+                snprintf(buf, sizeof buf, " %d", t.param[i * 5 + pi++]);
+            (*c == 'f' ? floats : params) += buf;
         }
-        printf("  %6d %5d  %-30s %s\n", i, d, floats.empty() ? "-" : floats.c_str(),
-               params.empty() ? "-" : params.c_str());
+        printf("  %6d %5d  %-30s %s\n", i, t.type[i], floats.empty() ? "-" : floats.c_str() + 1,
+               params.empty() ? "-" : params.c_str() + 1);
     }
 }

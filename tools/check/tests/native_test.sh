@@ -96,7 +96,8 @@ run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Sawn Off\n1 
 run "$S3" "$W3" 'Pistol 0\nAK47-Rifle 0\nCarbine 0\n' 0 \
   '{d}/weaponsound.txt:2:3: warning: entry 1 (weapon type 1): its type digit 4 stands inside the word "AK47-Rifle"'
 run "$S3" "$W3" 'Pistol 0\nRevolver5\nCarbine 0\n' 0 \
-  '{d}/weaponsound.txt:2:9: warning: entry 1 (weapon type 1): its type digit 5 stands inside the word "Revolver5"'
+  '{d}/weaponsound.txt:2:9: warning: entry 1 (weapon type 1): its type digit 5 stands inside the word "Revolver5"' \
+  'help: write Revolver 5 in place of "Revolver5" on line 2: the plug-in reads the same [safe]'
 run "$S3" "$W3" '; the 1st group\nPistol 0\nShotgun 0\nCarbine 0\n' 1 \
   '{d}/weaponsound.txt:1:7: error: entry 0 (weapon type 0): its type digit 1 stands inside the word "1st"'
 run "$S3" "$W3" 'Pistol 0\nShotgun 4 0,4\nCarbine 0\n' 1 \
@@ -136,6 +137,9 @@ L4='Pistol 0\nShotgun 0\nRifle 0\nCarbine 0\n'
 run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' "$L4" 1 \
   '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), labelled "Shotgun" in weaponsound.txt, is missing here' \
   '{d}/weapons.txt:4:1: note: the plug-in then stops here: record 3' 'help: insert the line "1 0 0 0 1 1.0 Shotgun" before line 2'
+# With ProxySound on as well, the labels that the gap leaves out of step are not a second finding.
+run '[TARQUELL]\nWeaponID=4\nProxySound=1\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' "$L4" 1 \
+  '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), labelled "Shotgun" in weaponsound.txt, is missing here' '(1 error, 0 warnings)'
 run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' "$L4" 0 \
   '{d}/weapons.txt:4:1: warning: record 3 (weapon type 3) repeats record 1 ("Shotgun"): a record pasted twice?' \
   '{d}/weapons.txt:5:1: note: 1 record after the 4' 'help: remove line 4: the copy [needs a choice]'
@@ -186,6 +190,10 @@ d="$dir/case$n"
 "$check" --fix "$d" >"$d/fix.txt" 2>&1; st=$?
 printf '[TARQUELL]\nWeaponID=48\nWeaponData=90\n' | cmp -s - "$d/tarquell.ini" && [ $st -eq 0 ] &&
   grep -qF '(0 warnings)' "$d/fix.txt" || { echo "--fix: count key"; cat "$d/fix.txt" "$d/tarquell.ini"; failed=1; }
+# The entries of weaponsound.txt tell the same count.
+run '[TARQUELL]\nWeaponData=90\nProxySound=1\n' "$W48\n" "$(printf '0\\n%.0s' $(seq 1 48))" 0 \
+  '{d}/weaponsound.txt:48:1: warning: 1 entry after the 47' \
+  'help: insert the line "WeaponID=48" before line 2: the entries in weaponsound.txt'
 
 # The modder's mistakes named at their cause: place, severity, and the key
 # phrase of the help, built from the modder's own values; a breakage further
@@ -244,6 +252,9 @@ Pistol 0 Shotgun 0\nCarbine 0\n|0|1:10: warning: line 1 holds more than one entr
 Pistol\t0\nShotgun \t4\t0.5 \nCarbine 0 5\n|0|3:9: warning: entry 2 (weapon type 2): line 3 holds a word too many, somewhere in columns 9 to 11
 0\n0\n0\n; v2 of the sounds\n|0|4:3: warning: text with a digit after the 3 entries that the plug-in reads: "v2"
 Pistol 0\n5Shotgun 2 1.0 0.8 23 24\nCarbine 0\n|0|2:1: warning: entry 1 (weapon type 1): its type digit 5 stands inside the word "5Shotgun"
+Pistol 0\nShotgun 1.0 0.8 23 24\nCarbine 0\n|1|2:9: error: entry 1 (weapon type 1): a type digit is missing: the plug-in takes the 1 of "1.0" as one
+M16 0\nAK47 0\nM4 0\n|1|1:2: error: entry 0 (weapon type 0): its type digit 1 stands inside the word "M16"
+Pistol 0\nShotgun 4 0,5 1\nCarbine 0\n|0|2:11: warning: entry 1 (weapon type 1), number 1 of sound type 4, F0: expected a decimal number such as 0.5, found "0,5"
 EOF
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:2:14: warning: record 1 (weapon type 1) has no name' \
@@ -265,8 +276,8 @@ run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol ; the pistol\n1 0 0 0 1 1.0
   '{d}/weapons.txt:1:22: error: a remark "; the pistol": weapons.txt takes no remarks' \
   'help: remove "; the pistol" from line 1: weapons.txt takes no remarks [safe]'
 run "$S3" "$W3" 'Pistol 0\nGrenade -5\nCarbine 0\n' 0 \
-  '{d}/weaponsound.txt:2:9: warning: entry 1 (weapon type 1): "-5": a sound type takes no sign' \
-  'help: remove "-" from line 2: sound types run from 0 to 6, and the plug-in reads 5 either way [safe]'
+  '{d}/weaponsound.txt:2:10: warning: entry 1 (weapon type 1): its type digit 5 stands inside the word "-5"' \
+  'help: write 5 in place of "-5" on line 2: the plug-in reads the same [safe]'
 run '[TARQUELL]\n' '' - 1 \
   '{d}/weapons.txt:1:1: error: record 0 (weapon type 0): expected a record' \
   'help: write the 47 records into weapons.txt'
@@ -359,6 +370,11 @@ run '[TARQUELL]\nWeaponID=3\n' '1\0 \0000\0 \0000\0' - 1 \
   '{d}/weapons.txt: error: weapons.txt is saved as UTF-16 without a byte order mark'
 run "$S3" "$W3" '\xEF\xBB\xBF0\n0\n0\n' 0 \
   '{d}/weaponsound.txt: note: weaponsound.txt begins with a UTF-8 byte order mark'
+run "$S3" "$W3" '\xFF\xFE0\0\n\0000\0\n\0000\0\n\0' 0 \
+  '{d}/weaponsound.txt: warning: weaponsound.txt is saved as UTF-16 (little-endian) with a byte order mark: the plug-in reads it byte by byte'
+run "$S3" "$W3" '\xFF\xFE1\0 \0' 1 \
+  '{d}/weaponsound.txt: error: weaponsound.txt is saved as UTF-16 (little-endian) with a byte order mark' \
+  'note: the plug-in reads the file byte by byte, as plain text, and stops at entry 0' 'help: save it as plain text (ANSI), or as UTF-8'
 run '\xFF\xFE[\0T\0A\0R\0Q\0U\0E\0L\0L\0]\0\n\0W\0e\0a\0p\0o\0n\0I\0D\0=\0003\0\n\0' "$W3" - 0 \
   '{d}/tarquell.ini: note: tarquell.ini is saved as UTF-16 (little-endian) with a byte order mark' \
   '  WeaponID               3  N = 3 weapon types'
