@@ -52,6 +52,34 @@ Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& t
     return f;
 }
 
+// Findings of one kind (by key) folded into the first, which tells the
+// records of the others ("the same in record 6") and whose fixes carry the
+// edits of every place.
+struct Folds {
+    std::vector<Finding> list;
+    std::map<std::string, std::pair<size_t, std::vector<int32_t>>> kinds;  // the first, the others
+
+    void Add(const std::string& key, const Finding& f, int32_t rec)
+    {
+        const auto k = kinds.emplace(key, std::make_pair(list.size(), std::vector<int32_t>()));
+        if (k.second)
+            return list.push_back(f);
+        k.first->second.second.push_back(rec);
+        Finding& first = list[k.first->second.first];
+        for (size_t i = 0; i < first.fixes.size() && i < f.fixes.size(); ++i)
+            first.fixes[i].edits.insert(first.fixes[i].edits.end(), f.fixes[i].edits.begin(),
+                                        f.fixes[i].edits.end());
+    }
+    void AddTo(Findings& out)
+    {
+        for (const auto& k : kinds)
+            if (!k.second.second.empty())
+                list[k.second.first].notes.push_back(SameIn("record", "records", k.second.second));
+        for (const Finding& f : list)
+            AddFinding(out, f);
+    }
+};
+
 // Where each record starts and ends, for every record that reads (also past
 // N), found by reading one record at a time.
 struct Layout {
@@ -309,28 +337,23 @@ struct WeaponCheck {
                            "\": it reads no further than record " + std::to_string(n - 1));
     }
 
-    // The repair, as a fix of the words that it changes.
-    Fix Widened(const Repair& x, Applicability a, const char* why) const
-    {
-        const std::string& t = tf.text;
-        size_t b = x.from, e = x.to;
-        while (b > 0 && !IsSpace(t[b - 1]))
-            --b;
-        while (e < t.size() && !IsSpace(t[e]))
-            ++e;
-        return EditFix(tf, kFile, b, e, t.substr(b, x.from - b) + x.text + t.substr(x.to, e - x.to),
-                       a, why);
-    }
-
     // The finding of the best repairs of line bad, where record rec stands,
-    // told in the file's own words; key names its kind and field.
+    // told in the file's own words, with the repair as its fix; key names
+    // its kind and field.
     Finding FromRepairs(const std::vector<Repair>& good, int32_t rec, int bad, bool error,
                         std::string* key) const
     {
+        // Why each kind of repair mends the record (kOneALine: a line split
+        // or two lines joined), and whether the plug-in reads the same after it.
+        const char* const kOneALine = "one record a line, which the plug-in reads the same";
+        const std::pair<Applicability, const char*> kWhy[] = {
+            {kSafe, "decimal numbers take a full stop"}, {kNeedsChoice, "the field takes a plain number"},
+            {kSafe, "weapons.txt takes no remarks"},     {kNeedsChoice, "a name takes no blanks"},
+            {kSafe, kOneALine},                          {kNeedsChoice, "a record has seven fields"},
+            {kNeedsChoice, "the missing field, with a value of your choice"}, {kSafe, kOneALine}};
         const std::string& t = tf.text;
         const Repair& x = good[0];
-        const size_t lineAt = LineStart(tf, bad), lineEnd = EndOfLine(tf, lineAt);
-        const std::vector<Span> words = WordsIn(t, lineAt, lineEnd);
+        const std::vector<Span> words = WordsIn(t, LineStart(tf, bad), EndOfLine(tf, LineStart(tf, bad)));
         auto fieldOf = [&](const Repair& y) {
             int k = 1;
             while (static_cast<size_t>(k) <= words.size() && words[k - 1].b < y.at)
@@ -338,86 +361,77 @@ struct WeaponCheck {
             return k;
         };
         const int k = fieldOf(x);
-        const std::string word = WordAt(tf, x.word), quoted = "\"" + Printable(word) + "\"";
-        const char* const kOneALine = "one record a line, which the plug-in reads the same";
-        const Severity sev = error ? kError : kWarning;
+        const std::string word = WordAt(tf, x.word), rest = t.substr(x.from, x.to - x.from);
+        const std::string num = t.substr(x.word, x.from - x.word);  // a number before what is dropped
         const std::vector<Repair> alts = Alternatives(good);
         *key = std::to_string(x.kind) + "/" + std::to_string(k);
-        Finding f = At(tf, sev, x.at, Record(rec) + ", " + Field(std::min(k, 7)) + ": " + quoted,
-                       word.size());
+        // The edit: in a word (a slip in it, a blank inside a name), of the whole word.
+        const bool inWord = x.kind <= kSuffixDropped || x.kind == kWordsJoined;
+        size_t b = x.from, e = x.to, at = x.at, width = word.size();
+        while (inWord && b > 0 && !IsSpace(t[b - 1]))
+            --b;
+        while (inWord && e < t.size() && !IsSpace(t[e]))
+            ++e;
+        Fix fix = EditFix(tf, kFile, b, e, t.substr(b, x.from - b) + x.text + t.substr(x.to, e - x.to),
+                          kWhy[x.kind].first, kWhy[x.kind].second);
+        std::string text = Record(rec) + ", " + Field(std::min(k, 7)) + ": \"" + Printable(word) + "\"";
         if (!alts.empty()) {
             int line, c1, c2;
             PlaceOf(tf, alts.front().at, &line, &c1);
             PlaceOf(tf, alts.back().at, &line, &c2);
-            f = At(tf, sev, alts.front().at,
-                   Record(rec) + ": a field " +
-                       (x.kind == kFieldAdded ? "is missing" : "too many stands") + " somewhere in fields " +
-                       std::to_string(k) + " to " + std::to_string(fieldOf(alts.back())) + " (columns " +
-                       std::to_string(c1) + " to " + std::to_string(c2) + "): nothing tells which",
-                   alts.back().at - alts.front().at + 1);
-            f.helps.push_back("give all seven fields: fire, projectile, physics, explosion and "
-                              "crosshair type, aiming zoom, name");
+            text = Record(rec) + ": a field " + (x.kind == kFieldAdded ? "is missing" : "too many stands") +
+                   " somewhere in fields " + std::to_string(k) + " to " + std::to_string(fieldOf(alts.back())) +
+                   " (columns " + std::to_string(c1) + " to " + std::to_string(c2) + "): nothing tells which";
+            width = alts.back().at - alts.front().at + 1;
+            fix.edits.clear();
         } else if (x.kind == kPointForComma) {
-            f.text += " has a decimal comma";
-            f.fixes.push_back(Widened(x, kSafe, "decimal numbers take a full stop"));
+            text += " has a decimal comma";
+        } else if (x.kind == kSuffixDropped && num.back() == '0' && num.size() <= 2 && rest.size() > 1 &&
+                   (rest[0] | 0x20) == 'x' && rest.find_first_not_of("0123456789abcdefABCDEF", 1) == rest.npos) {
+            text += " is hexadecimal, which the plug-in does not read";
+            fix = EditFix(tf, kFile, x.word, x.to, (num[0] == '-' ? "-" : "") +
+                              std::to_string(strtoull(rest.c_str() + 1, nullptr, 16)),
+                          kSafe, "the same number in decimal");
+        } else if (x.kind == kSuffixDropped && k <= 5 && (rest[0] == '.' || rest[0] == ',')) {
+            text += " is not a whole number";
+            fix.why = "whole numbers take no fraction";
         } else if (x.kind == kSuffixDropped) {
-            const std::string num = t.substr(x.word, x.from - x.word);
-            const std::string rest = t.substr(x.from, x.to - x.from);
-            if (num.back() == '0' && num.size() <= 2 && rest.size() > 1 && (rest[0] | 0x20) == 'x' &&
-                rest.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-                f.text += " is hexadecimal, which the plug-in does not read";
-                const unsigned long long v = strtoull(rest.c_str() + 1, nullptr, 16);
-                f.fixes.push_back(EditFix(tf, kFile, x.word, x.to, (num[0] == '-' ? "-" : "") +
-                                              std::to_string(v), kSafe, "the same number in decimal"));
-            } else if (k <= 5 && (rest[0] == '.' || rest[0] == ',')) {
-                f.text += " is not a whole number";
-                f.fixes.push_back(Widened(x, kNeedsChoice, "whole numbers take no fraction"));
-            } else {
-                f.text += " has \"" + Printable(rest) + "\" after the number";
-                f.fixes.push_back(Widened(x, kNeedsChoice, "the field takes a plain number"));
-            }
+            text += " has \"" + Printable(rest) + "\" after the number";
         } else if (x.kind == kRemarkRemoved) {
             const std::string remark = t.substr(x.at, EndOfLine(tf, x.at) - x.at);
-            f = At(tf, sev, x.at, "a remark \"" + Printable(remark.substr(0, 40)) +
-                                      (remark.size() > 40 ? "..." : "") +
-                                      "\": weapons.txt takes no remarks", remark.size());
-            f.fixes.push_back(EditFix(tf, kFile, x.from, x.to, "", kSafe, "weapons.txt takes no remarks"));
+            text = "a remark \"" + Printable(remark.substr(0, 40)) + (remark.size() > 40 ? "..." : "") +
+                   "\": weapons.txt takes no remarks";
+            width = remark.size();
         } else if (x.kind == kWordsJoined) {
-            const size_t b = words[k - 2].b;
-            const std::string both = Printable(t.substr(b, words[k - 1].e - b));
-            f = At(tf, sev, b, Record(rec) + ", " + Field(std::min(k - 1, 7)) + ": \"" + both +
-                                   "\" holds a blank" + (k - 1 == 7 ? ", so the name is cut to \"" +
-                                   Printable(WordAt(tf, b)) + "\"" : ""), both.size());
-            f.fixes.push_back(Widened(x, kNeedsChoice, "a name takes no blanks"));
-        } else if (x.kind == kLineSplit) {  // the rest of the line onto a line of its own
-            f.text = "line " + std::to_string(bad) + " holds more than one record: " +
-                     Record(rec + 1) + " starts at " + FoundAt(tf, x.at);
-            const bool last = static_cast<size_t>(bad) >= tf.lineStarts.size();
-            const size_t into = last ? t.size() : LineStart(tf, bad + 1);
-            f.fixes.push_back(EditFix(tf, kFile, x.from, lineEnd, "", kSafe, kOneALine));
-            f.fixes[0].edits.push_back(EditText(tf, kFile, into, into, (last ? "\n" : "") +
-                                                t.substr(x.at, lineEnd - x.at) + (last ? "" : "\n")));
+            at = words[k - 2].b;
+            width = words[k - 1].e - at;
+            text = Record(rec) + ", " + Field(std::min(k - 1, 7)) + ": \"" + Printable(t.substr(at, width)) +
+                   "\" holds a blank" +
+                   (k - 1 == 7 ? ", so the name is cut to \"" + Printable(WordAt(tf, at)) + "\"" : "");
+        } else if (x.kind == kLineSplit) {
+            text = "line " + std::to_string(bad) + " holds more than one record: " + Record(rec + 1) +
+                   " starts at " + FoundAt(tf, x.at);
         } else if (x.kind == kWordRemoved) {
-            f.text = Record(rec) + ": " + quoted + " is a field too many";
-            f.fixes.push_back(
-                EditFix(tf, kFile, x.from, x.to, "", kNeedsChoice, "a record has seven fields"));
+            text = Record(rec) + ": \"" + Printable(word) + "\" is a field too many";
         } else if (x.kind == kFieldAdded && k == 7 && x.at == words.back().e) {
-            f = At(tf, sev, x.at, Record(rec) + " has no name", 1);
+            text = Record(rec) + " has no name";
+            width = 1;
+            fix.edits.clear();
+        } else if (x.kind == kFieldAdded) {
+            text = Record(rec) + ": " + Field(k) + " is missing";
+        } else {  // kLinesJoined
+            text = Record(rec) + " goes on on line " + std::to_string(bad + 1);
+            width = 1;
+        }
+        Finding f = At(tf, error ? kError : kWarning, !alts.empty() ? alts.front().at : at, text, width);
+        if (!fix.edits.empty())
+            f.fixes.push_back(fix);
+        else if (!alts.empty())
+            f.helps.push_back("give all seven fields: fire, projectile, physics, explosion and "
+                              "crosshair type, aiming zoom, name");
+        else
             f.helps.push_back("write the name at the end of line " + std::to_string(bad) + ", after " +
                               Printable(WordAt(tf, words.back().b)) + ": one word without blanks");
-        } else if (x.kind == kFieldAdded) {
-            f = At(tf, sev, x.at, Record(rec) + ": " + Field(k) + " is missing");
-            f.fixes.push_back(EditFix(tf, kFile, x.from, x.to, x.text, kNeedsChoice,
-                                      "the missing field, with a value of your choice"));
-        } else {  // kLinesJoined: the next line onto the end of this one
-            const size_t next = LineStart(tf, bad + 1), b = NextNonSpace(tf, next);
-            const bool last = static_cast<size_t>(bad + 1) >= tf.lineStarts.size();
-            f = At(tf, sev, x.at, Record(rec) + " goes on on line " + std::to_string(bad + 1), 1);
-            f.fixes.push_back(EditFix(tf, kFile, x.at, x.at, " " + t.substr(b, EndOfLine(tf, next) - b),
-                                      kSafe, kOneALine));
-            f.fixes[0].edits.push_back(
-                EditText(tf, kFile, next, last ? t.size() : LineStart(tf, bad + 2), ""));
-        }
         if (x.kind != kLineSplit && x.kind != kLinesJoined)  // else the plug-in reads the same
             Notes(f, rec, bad, error);
         if (!error && (x.kind > kRemarkRemoved || !alts.empty()))
@@ -614,8 +628,7 @@ struct WeaponCheck {
     void Search()
     {
         const int last = stopped ? stopLine : LineOf(tf, l.endAt[n - 1]);
-        std::vector<Finding> warnings;
-        std::map<std::string, std::pair<size_t, std::vector<int32_t>>> kinds;  // the first, the others
+        Folds warnings;
         int32_t rec = 0;
         for (int line = 1, bad; (bad = FirstBadLine(tf, line, last, RecordLine)) != 0;) {
             for (; line < bad; ++line)  // the records of the lines before it, one a line
@@ -626,7 +639,8 @@ struct WeaponCheck {
             std::vector<Repair> good;
             for (int least = 2; least >= 0 && good.empty(); --least)
                 for (const Repair& x : Repairs(tf, bad, least, RecordLine))
-                    if (least == 2 || (least == 1 ? x.kind == kLinesJoined : x.kind <= kRemarkRemoved))
+                    if (least == 2 || (least == 1 ? x.kind == kLinesJoined
+                                                  : x.kind <= kRemarkRemoved || x.kind == kLineSplit))
                         good.push_back(x);
             if (good.empty() && error)
                 return StopError(rec, bad);
@@ -661,20 +675,12 @@ struct WeaponCheck {
                 f.message = message;
                 return AddFinding(out, f);
             }
-            const auto kind = kinds.emplace(key, std::make_pair(warnings.size(), std::vector<int32_t>()));
-            if (kind.second)
-                warnings.push_back(f);
-            else
-                kind.first->second.second.push_back(rec);
+            warnings.Add(key, f, rec + (!good.empty() && good[0].kind == kLineSplit));  // the record told of
             rec += records;
         }
-        for (const auto& k : kinds)
-            if (!k.second.second.empty())
-                warnings[k.second.first].notes.push_back(SameIn("record", "records", k.second.second));
-        for (size_t i = 0; i < warnings.size(); ++i) {
-            warnings[i].tag = i == 0 ? "weapons-layout" : "";  // what it leaves over folds into it
-            AddFinding(out, warnings[i]);
-        }
+        if (!warnings.list.empty())
+            warnings.list[0].tag = "weapons-layout";  // what it leaves over folds into it
+        warnings.AddTo(out);
         if (stopped)
             StopError(rec, 0);
     }
@@ -686,14 +692,11 @@ struct WeaponCheck {
 void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const Settings& s,
                 Findings& out)
 {
-    std::map<std::pair<int, std::string>, std::pair<Finding, std::vector<int32_t>>> groups;
+    Folds groups;
     auto add = [&](int32_t i, int k, const std::string& value, const std::string& text, size_t at) {
-        auto& g = groups[{k, value}];
-        if (g.second.empty()) {
-            g.first = At(tf, kWarning, at, Record(i) + ", " + Field(k) + ": " + text);
-            g.first.rule = kRuleWeaponsValue;
-        }
-        g.second.push_back(i);
+        Finding f = At(tf, kWarning, at, Record(i) + ", " + Field(k) + ": " + text);
+        f.rule = kRuleWeaponsValue;
+        groups.Add(std::to_string(k) + "/" + value, f, i);
     };
     for (int32_t i = 0; i < r.rows && i < static_cast<int32_t>(l.startAt.size()); ++i) {
         const std::vector<Span> w = WordsIn(tf.text, l.startAt[i], l.endAt[i]);
@@ -719,12 +722,7 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
                          "this one takes none of their own ways (not even type 1's normal crosshair)" +
                          (s.value[kProxyCrosshair] ? "" : " (with ProxyCrosshair on)"), w[4].b);
     }
-    for (auto& g : groups) {
-        if (g.second.second.size() > 1)
-            g.second.first.notes.push_back(SameIn("record", "records",
-                std::vector<int32_t>(g.second.second.begin() + 1, g.second.second.end())));
-        AddFinding(out, g.second.first);
-    }
+    groups.AddTo(out);
 }
 
 // An encoding that the plug-in does not read: the file as a whole, or its

@@ -128,8 +128,18 @@ EOF
 # The same slip on the next line again does not hide the first one.
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma' '(1 error, 0 warnings)'
-run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1\n1.0 Pistol\n1 0 0 0 1\n1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
-  '{d}/weapons.txt:1:10: warning: record 0 (weapon type 0) goes on on line 2' 'note: the same in record 1' '(1 warning)'
+# A slip of one kind on several records of a file that loads: one warning,
+# whose safe edit mends every place and is tried as a whole before it is shown.
+while IFS='|' read -r weapons place same help; do
+  run '[TARQUELL]\nWeaponID=4\n' "$weapons" - 0 "{d}/weapons.txt:$place" "note: the same in $same" \
+    "help: $help: one record a line, which the plug-in reads the same [safe]" '(1 warning)'
+  d="$dir/case$n"
+  "$check" --fix "$d" >"$d/fix.txt" 2>&1 && grep -qF '(0 warnings)' "$d/fix.txt" ||
+    { echo "case $n: --fix leaves findings"; cat "$d/fix.txt"; failed=1; }
+done <<'EOF'
+1 0 0 0 1\n1.0 Pistol\n1 0 0 0 1\n1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:10: warning: record 0 (weapon type 0) goes on on line 2|record 1|join line 2 to line 1, and join line 4 to line 3
+1 0 0 0 1 1.0 Pistol 1 0 0 0 1 1.0 Sawn\n1 0 0 0 1 1.0 Rifle 1 0 0 0 1 1.0 Carbine\n|1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts at "1"|record 3|break line 1 before column 22, and break line 2 before column 21
+EOF
 # A record left out, or pasted twice away from its original: the labels of
 # weaponsound.txt tell where.
 L4='Pistol 0\nShotgun 0\nRifle 0\nCarbine 0\n'
