@@ -1,7 +1,7 @@
 #include "tools/check/weapons_check.h"
-#include "tools/check/widepath.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,6 +23,10 @@ const char kFile[] = "weapons.txt";
 
 const char* const kFieldNames[8] = {"", "fire type", "projectile type", "physics type",
                                     "explosion type", "crosshair type", "aiming zoom", "name"};
+
+// The records as the plug-in takes them, for the helps that ask for them.
+const char kRecords[] = ", one a line: five whole numbers, a decimal number and a name without blanks, "
+                        "such as \"1 0 0 0 1 1.0 Pistol\"";
 
 std::string Record(int32_t i)
 {
@@ -92,15 +96,12 @@ struct Tables {
     std::vector<char*> names;
     WeaponTables t;
 
-    explicit Tables(int32_t n)
+    explicit Tables(int32_t n) : names(n, nullptr)
     {
-        rows.fire.assign(n, 0);
-        rows.project.assign(n, 0);
-        rows.physic.assign(n, 0);
-        rows.explode.assign(n, 0);
-        rows.crosshair.assign(n, 0);
+        for (std::vector<uint8_t>* v :
+             {&rows.fire, &rows.project, &rows.physic, &rows.explode, &rows.crosshair})
+            v->assign(n, 0);
         rows.zoom.assign(n, 0.0f);
-        names.assign(n, nullptr);
         t = {rows.fire.data(),      rows.project.data(), rows.physic.data(), rows.explode.data(),
              rows.crosshair.data(), rows.zoom.data(),    names.data()};
     }
@@ -148,23 +149,6 @@ bool RecordLine(const std::string& line)
     return w.empty() || (w.size() == 7 && w[6].e - w[6].b <= 1023);
 }
 
-// Where the fields of the record that starts at start begin and where the
-// reader's conversions stop, as far as they read.
-std::vector<std::pair<size_t, size_t>> ScanFields(const TextFile& tf, size_t start)
-{
-    std::vector<std::pair<size_t, size_t>> fields;
-    size_t p = start;
-    for (int k = 1; k <= 7; ++k) {
-        p = NextNonSpace(tf, p);
-        const size_t e = k <= 5 ? IntEnd(tf.text, p) : k == 6 ? FloatEnd(tf.text, p) : WordEnd(tf, p);
-        if (e == p)
-            break;
-        fields.emplace_back(p, e);
-        p = e;
-    }
-    return fields;
-}
-
 size_t LineStart(const TextFile& tf, int line) { return tf.lineStarts[line - 1]; }
 
 // The first word of the line that holds at is at.
@@ -173,45 +157,38 @@ bool FirstWord(const TextFile& tf, size_t at)
     return at < tf.text.size() && NextNonSpace(tf, StartOfLine(tf, at)) == at;
 }
 
-const char* Expected(int field)
-{
-    return field <= 5   ? "a whole number such as 3"
-           : field == 6 ? "a decimal number such as 1.0"
-                        : "a name of 1 to 1023 characters without white space";
-}
-
-// What to do when the file holds fewer records than N: never WeaponID = 0.
-std::string CountHelp(const Settings& s, int32_t records)
-{
-    if (records < 1)
-        return "write the " + std::to_string(s.n) + " records into weapons.txt, one a line: five "
-               "whole numbers, a decimal number and a name without blanks, such as "
-               "\"1 0 0 0 1 1.0 Pistol\"";
-    return "add the missing records, or give WeaponID = " + std::to_string(records) +
-           " in tarquell.ini";
-}
-
-// How badly the words suit their fields after a repair of line bad, on the
-// lines that it was tried on: a number taken for a name, a whole number for
-// the aiming zoom. What the repair writes does not count.
-int Misfits(const TextFile& tf, int bad, const Repair& r)
+// Of the repairs of line bad, those that leave the words best suited to
+// their fields on the lines that they were tried on: a number taken for a
+// name, or a whole number for the aiming zoom, counts against a repair.
+// What the repair writes does not count.
+std::vector<Repair> Fittest(const TextFile& tf, int bad, const std::vector<Repair>& good)
 {
     const size_t from = LineStart(tf, bad);
     const size_t to = EndOfLine(tf, LineStart(tf, std::min<int>(bad + 2, tf.lineStarts.size())));
-    const std::string t = tf.text.substr(from, r.from - from) + r.text + tf.text.substr(r.to, to - r.to);
-    const size_t nb = r.from - from, ne = nb + r.text.size();
-    int misfits = 0;
-    for (size_t b = 0, e = 0; b < t.size(); b = e + 1) {
-        e = std::min(t.find_first_of("\r\n", b), t.size());
-        const std::vector<Span> w = WordsIn(t, b, e);
-        for (size_t k = 5; k < w.size() && w.size() == 7; ++k) {
-            const std::string part = t.substr(w[k].b, (nb > w[k].b && nb < w[k].e ? nb : w[k].e) - w[k].b);
-            if (w[k].b < nb || w[k].b >= ne)
-                misfits += k == 6 ? FloatEnd(part, 0) == part.size()
-                                  : part.find_first_of(".eE") == part.npos;
+    std::vector<Repair> kept;
+    int least = INT_MAX;
+    for (const Repair& r : good) {
+        const std::string t = tf.text.substr(from, r.from - from) + r.text + tf.text.substr(r.to, to - r.to);
+        const size_t nb = r.from - from, ne = nb + r.text.size();
+        int misfits = 0;
+        for (size_t b = 0, e = 0; b < t.size(); b = e + 1) {
+            e = std::min(t.find_first_of("\r\n", b), t.size());
+            const std::vector<Span> w = WordsIn(t, b, e);
+            for (size_t k = 5; k < w.size() && w.size() == 7; ++k) {
+                const size_t e2 = nb > w[k].b && nb < w[k].e ? nb : w[k].e;  // up to what it writes
+                const std::string part = t.substr(w[k].b, e2 - w[k].b);
+                if (w[k].b < nb || w[k].b >= ne)
+                    misfits += k == 6 ? FloatEnd(part, 0) == part.size()
+                                      : part.find_first_of(".eE") == part.npos;
+            }
         }
+        if (misfits < least)
+            kept.clear();
+        if (misfits <= least)
+            kept.push_back(r);
+        least = std::min(least, misfits);
     }
-    return misfits;
+    return kept;
 }
 
 Layout ReadLayout(const TextFile& tf)
@@ -266,7 +243,10 @@ struct WeaponCheck {
     // Where the plug-in stops, in words.
     std::string Symptom() const
     {
-        return Record(r.record) + ", " + Field(r.field) + ": expected " + Expected(r.field) +
+        return Record(r.record) + ", " + Field(r.field) + ": expected " +
+               (r.field <= 5   ? "a whole number such as 3"
+                : r.field == 6 ? "a decimal number such as 1.0"
+                               : "a name of 1 to 1023 characters without white space") +
                ", found " + FoundAt(tf, stopAt);
     }
 
@@ -300,9 +280,11 @@ struct WeaponCheck {
         bool stopTold = false;
         if (StartOf(rec) == first) {  // else it reads the line out of step: only its stop tells
             const std::vector<Span> words = WordsIn(tf.text, first, end);
-            const auto fields = ScanFields(tf, first);
-            for (size_t k = 0; k < fields.size(); ++k) {
-                const size_t b = fields[k].first, e = fields[k].second;
+            for (size_t k = 0, b = first, e = first; k < 7; ++k) {  // where the reader's conversions stop
+                b = NextNonSpace(tf, e);
+                e = k < 5 ? IntEnd(tf.text, b) : k == 5 ? FloatEnd(tf.text, b) : WordEnd(tf, b);
+                if (e == b)
+                    break;
                 const bool word = k < words.size() && b == words[k].b;
                 if (word && e == words[k].e)
                     continue;
@@ -343,8 +325,8 @@ struct WeaponCheck {
     Finding FromRepairs(const std::vector<Repair>& good, int32_t rec, int bad, bool error,
                         std::string* key) const
     {
-        // Why each kind of repair mends the record (kOneALine: a line split
-        // or two lines joined), and whether the plug-in reads the same after it.
+        // Why each kind of repair mends the record, and whether the plug-in
+        // reads the same after it.
         const char* const kOneALine = "one record a line, which the plug-in reads the same";
         const std::pair<Applicability, const char*> kWhy[] = {
             {kSafe, "decimal numbers take a full stop"}, {kNeedsChoice, "the field takes a plain number"},
@@ -365,7 +347,7 @@ struct WeaponCheck {
         const std::string num = t.substr(x.word, x.from - x.word);  // a number before what is dropped
         const std::vector<Repair> alts = Alternatives(good);
         *key = std::to_string(x.kind) + "/" + std::to_string(k);
-        // The edit: in a word (a slip in it, a blank inside a name), of the whole word.
+        // The edit: of the whole word where it mends a word (a slip in it, a blank in a name).
         const bool inWord = x.kind <= kSuffixDropped || x.kind == kWordsJoined;
         size_t b = x.from, e = x.to, at = x.at, width = word.size();
         while (inWord && b > 0 && !IsSpace(t[b - 1]))
@@ -375,19 +357,24 @@ struct WeaponCheck {
         Fix fix = EditFix(tf, kFile, b, e, t.substr(b, x.from - b) + x.text + t.substr(x.to, e - x.to),
                           kWhy[x.kind].first, kWhy[x.kind].second);
         std::string text = Record(rec) + ", " + Field(std::min(k, 7)) + ": \"" + Printable(word) + "\"";
+        std::string help;  // in words, where no edit is offered
         if (!alts.empty()) {
             int line, c1, c2;
             PlaceOf(tf, alts.front().at, &line, &c1);
             PlaceOf(tf, alts.back().at, &line, &c2);
             text = Record(rec) + ": a field " + (x.kind == kFieldAdded ? "is missing" : "too many stands") +
-                   " somewhere in fields " + std::to_string(k) + " to " + std::to_string(fieldOf(alts.back())) +
-                   " (columns " + std::to_string(c1) + " to " + std::to_string(c2) + "): nothing tells which";
-            width = alts.back().at - alts.front().at + 1;
-            fix.edits.clear();
+                   " somewhere in fields " + std::to_string(k) + " to " +
+                   std::to_string(fieldOf(alts.back())) + " (columns " + std::to_string(c1) + " to " +
+                   std::to_string(c2) + "): nothing tells which";
+            at = alts.front().at;
+            width = alts.back().at - at + 1;
+            help = "give all seven fields: fire, projectile, physics, explosion and crosshair type, aiming "
+                   "zoom, name";
         } else if (x.kind == kPointForComma) {
             text += " has a decimal comma";
         } else if (x.kind == kSuffixDropped && num.back() == '0' && num.size() <= 2 && rest.size() > 1 &&
-                   (rest[0] | 0x20) == 'x' && rest.find_first_not_of("0123456789abcdefABCDEF", 1) == rest.npos) {
+                   (rest[0] | 0x20) == 'x' &&
+                   rest.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
             text += " is hexadecimal, which the plug-in does not read";
             fix = EditFix(tf, kFile, x.word, x.to, (num[0] == '-' ? "-" : "") +
                               std::to_string(strtoull(rest.c_str() + 1, nullptr, 16)),
@@ -416,22 +403,19 @@ struct WeaponCheck {
         } else if (x.kind == kFieldAdded && k == 7 && x.at == words.back().e) {
             text = Record(rec) + " has no name";
             width = 1;
-            fix.edits.clear();
+            help = "write the name at the end of line " + std::to_string(bad) + ", after " +
+                   Printable(WordAt(tf, words.back().b)) + ": one word without blanks";
         } else if (x.kind == kFieldAdded) {
             text = Record(rec) + ": " + Field(k) + " is missing";
         } else {  // kLinesJoined
             text = Record(rec) + " goes on on line " + std::to_string(bad + 1);
             width = 1;
         }
-        Finding f = At(tf, error ? kError : kWarning, !alts.empty() ? alts.front().at : at, text, width);
-        if (!fix.edits.empty())
+        Finding f = At(tf, error ? kError : kWarning, at, text, width);
+        if (help.empty())
             f.fixes.push_back(fix);
-        else if (!alts.empty())
-            f.helps.push_back("give all seven fields: fire, projectile, physics, explosion and "
-                              "crosshair type, aiming zoom, name");
         else
-            f.helps.push_back("write the name at the end of line " + std::to_string(bad) + ", after " +
-                              Printable(WordAt(tf, words.back().b)) + ": one word without blanks");
+            f.helps.push_back(help);
         if (x.kind != kLineSplit && x.kind != kLinesJoined)  // else the plug-in reads the same
             Notes(f, rec, bad, error);
         if (!error && (x.kind > kRemarkRemoved || !alts.empty()))
@@ -516,15 +500,16 @@ struct WeaponCheck {
         const size_t e = whole ? IntEnd(tf.text, stopAt) : r.field == 6 ? FloatEnd(tf.text, stopAt) : stopAt;
         int32_t p = 0;
         std::string label, name;
-        if (r.status == kListNoMemory) {
-            f.text = Record(r.record) + ", " + Field(7) + ": no memory for the name";
-        } else if (r.status == kListEnded || (r.field == 1 && atEnd)) {
+        if (r.status == kListEnded || (r.field == 1 && atEnd)) {
             f.text = Record(r.record) + (r.status == kListEnded
                                              ? ": the file ends right after the name of record " +
                                                    std::to_string(r.record - 1)
                                              : ": expected a record, found the end of the file");
             f.notes.push_back(CountsText(s, r.record));
-            f.helps.push_back(CountHelp(s, r.record));
+            f.helps.push_back(r.record < 1 ? "write the " + std::to_string(s.n) +
+                                                 " records into weapons.txt" + kRecords
+                                           : "add the missing records, or give WeaponID = " +
+                                                 std::to_string(r.record) + " in tarquell.ini");
             if (!Tagged(out, "WeaponID") && laid + 1 == n && Located(f, &p, &label)) {
                 for (char c : label)
                     name += IsSpace(c) ? '_' : c;
@@ -548,13 +533,8 @@ struct WeaponCheck {
             f.text = Record(r.record) + ", " + Field(r.field) + ": " + Printable(word) +
                      (whole ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
                             : " is beyond the range of a decimal number (about 3.4e38)");
-            if (word.size() > 100)
-                f.notes.push_back("the plug-in takes numbers of at most 100 characters");
             f.helps.push_back(whole ? "the field keeps one byte: write a number from 0 to 255"
                                     : "write an aiming zoom such as 1.0");
-        } else if (!atEnd && stopAt > 0 && !IsSpace(tf.text[stopAt - 1])) {
-            f.notes.push_back("the field before it stops here: it holds a character that its kind "
-                              "of number does not take");
         }
         if (r.field == 7 && word.size() > 1023)
             f.helps.push_back("shorten the name to 1023 characters or fewer");
@@ -635,7 +615,8 @@ struct WeaponCheck {
                 rec += NextNonSpace(tf, LineStart(tf, line)) < EndOfLine(tf, LineStart(tf, line));
             const bool error = stopped && bad <= stopLine && inStep <= bad;
             // With a slip again on the next lines, the edits that tell by
-            // themselves: a record that goes on on the next line, a slip in a word.
+            // themselves: a record that goes on on the next line or that
+            // shares its line, a slip in a word.
             std::vector<Repair> good;
             for (int least = 2; least >= 0 && good.empty(); --least)
                 for (const Repair& x : Repairs(tf, bad, least, RecordLine))
@@ -646,7 +627,7 @@ struct WeaponCheck {
                 return StopError(rec, bad);
             std::string key = "unrepaired";
             Finding f;
-            int32_t records = 1;
+            int32_t records = 0, told = rec;  // the records of the lines mended, the one told of
             if (good.empty()) {
                 // The lines up to where the plug-in reads in step again are the same slip's.
                 f = Unrepaired(rec, bad);
@@ -656,26 +637,19 @@ struct WeaponCheck {
                 while (rec < laid && !FirstWord(tf, l.startAt[rec]))
                     ++rec;
                 line = rec < laid ? LineOf(tf, l.startAt[rec]) : last + 1;
-                records = 0;
             } else {
-                // The edits that leave each word in a field of its kind first.
-                std::vector<int> misfits;
-                for (const Repair& x : good)
-                    misfits.push_back(Misfits(tf, bad, x));
-                std::vector<Repair> kept;
-                for (size_t i = 0; i < good.size(); ++i)
-                    if (misfits[i] == *std::min_element(misfits.begin(), misfits.end()))
-                        kept.push_back(good[i]);
+                const std::vector<Repair> kept = Fittest(tf, bad, good);
                 f = FromRepairs(kept, rec, bad, error, &key);
                 line = bad + (kept[0].kind == kLinesJoined ? 2 : 1);
                 records = kept[0].kind == kLineSplit ? 2
                           : kept[0].kind == kRemarkRemoved && kept[0].from == LineStart(tf, bad) ? 0 : 1;
+                told += kept[0].kind == kLineSplit;
             }
             if (error) {
                 f.message = message;
                 return AddFinding(out, f);
             }
-            warnings.Add(key, f, rec + (!good.empty() && good[0].kind == kLineSplit));  // the record told of
+            warnings.Add(key, f, told);
             rec += records;
         }
         if (!warnings.list.empty())
@@ -760,9 +734,8 @@ bool CheckWeaponFile(const std::string& folder, const std::string& soundFolder, 
     if (!tf.found()) {
         Finding f = UnopenedFile(tf, kFile, "\"weapons.txt\" not found.");
         if (f.helps.empty())
-            f.helps.push_back("put weapons.txt into this folder, with " + std::to_string(s.n) +
-                              " records, one a line: five whole numbers, a decimal number and a "
-                              "name without blanks, such as \"1 0 0 0 1 1.0 Pistol\"");
+            f.helps.push_back("put weapons.txt into this folder, with " + std::to_string(s.n) + " records" +
+                              kRecords);
         AddFinding(out, f);
         return false;
     }
