@@ -124,7 +124,15 @@ done <<'EOF'
 1|1\t0 0\t 0 2 1,5\tShotgun|{d}/weapons.txt:2:12: error: record 1 (weapon type 1), field 6 (aiming zoom): "1,5" has a decimal comma
 1|0x1F 0 0 0 2 1.5 Shotgun|help: write 31 in place of "0x1F" on line 2: the same number in decimal [safe]
 0|1 0 0 0 2 1.5 Shotgun 1 0 0 0 1 1.0 Revolver|{d}/weapons.txt:4:1: note: 1 record after the 4
+1|1 0 0 0 2 wide Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1), field 6 (aiming zoom): expected a decimal number such as 1.0, found "wide"
+1|1 0 0 0 2 1.5 2 Shotgun|{d}/weapons.txt:2:15: error: record 1 (weapon type 1): "2" is a field too many
+1|1 0 0 0 2 Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1): field 6 (aiming zoom) is missing
+0|1 0 0\n0 2\n1.5 Shotgun|{d}/weapons.txt:2:1: warning: line 2 does not hold one record of seven fields
 EOF
+# A line break moved into the next record: no one edit mends it; the place where that record starts.
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol 2\n0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
+  '{d}/weapons.txt:1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts at "2"' \
+  'note: no single edit of line 1 gives it the shape of a record' '(1 warning)'
 # The same slip on the next line again does not hide the first one.
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma' '(1 error, 0 warnings)'
@@ -149,6 +157,13 @@ run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0
 run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' "$L4" 0 \
   '{d}/weapons.txt:4:1: warning: record 3 (weapon type 3) repeats record 1 ("Shotgun"): a record pasted twice?' \
   '{d}/weapons.txt:5:1: note: 1 record after the 4' 'help: remove line 4: the copy [needs a choice]'
+# At the end: a record left out of a file without a final line break, and one
+# added after the labelled ones that copies none (the plain surplus).
+run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Rifle' "$L4" 1 \
+  '{d}/weapons.txt:3:20: error: record 3 (weapon type 3), labelled "Carbine" in weaponsound.txt, is missing at the end' \
+  'help: add the line "1 0 0 0 1 1.0 Carbine" at the end: its fields of your choice'
+run "$S3" "$W3"'1 0 0 0 1 1.0 Rifle\n' 'Pistol 0\nShotgun 0\nCarbine 0\n' 0 \
+  '{d}/weapons.txt:4:1: warning: 1 record after the 3 that the plug-in reads' '(1 warning)'
 # Nothing tells which: the range where it can be.
 run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:4:1: error: record 3 (weapon type 3): expected a record, found the end of the file' \
