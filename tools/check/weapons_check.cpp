@@ -321,7 +321,7 @@ struct WeaponCheck {
 
     // The finding of the best repairs of line bad, where record rec stands,
     // told in the file's own words, with the repair as its fix; key names
-    // its kind and field.
+    // its kind, field and whether it is helped in words.
     Finding FromRepairs(const std::vector<Repair>& good, int32_t rec, int bad, bool error,
                         std::string* key) const
     {
@@ -346,7 +346,6 @@ struct WeaponCheck {
         const std::string word = WordAt(tf, x.word), rest = t.substr(x.from, x.to - x.from);
         const std::string num = t.substr(x.word, x.from - x.word);  // a number before what is dropped
         const std::vector<Repair> alts = Alternatives(good);
-        *key = std::to_string(x.kind) + "/" + std::to_string(k);
         // The edit: of the whole word where it mends a word (a slip in it, a blank in a name).
         const bool inWord = x.kind <= kSuffixDropped || x.kind == kWordsJoined;
         size_t b = x.from, e = x.to, at = x.at, width = word.size();
@@ -412,6 +411,7 @@ struct WeaponCheck {
             width = 1;
         }
         Finding f = At(tf, error ? kError : kWarning, at, text, width);
+        *key = std::to_string(x.kind) + "/" + std::to_string(k) + (help.empty() ? "" : "/in words");
         if (help.empty())
             f.fixes.push_back(fix);
         else
