@@ -336,11 +336,9 @@ struct WeaponCheck {
         const std::string& t = tf.text;
         const Repair& x = good[0];
         const std::vector<Span> words = WordsIn(t, LineStart(tf, bad), EndOfLine(tf, LineStart(tf, bad)));
-        auto fieldOf = [&](const Repair& y) {
-            int k = 1;
-            while (static_cast<size_t>(k) <= words.size() && words[k - 1].b < y.at)
-                ++k;
-            return k;
+        auto fieldOf = [&](const Repair& y) {  // the field (from 1) that a repair stands at
+            return 1 + static_cast<int>(std::count_if(words.begin(), words.end(),
+                                                      [&](const Span& w) { return w.b < y.at; }));
         };
         const int k = fieldOf(x);
         const std::string word = WordAt(tf, x.word), rest = t.substr(x.from, x.to - x.from);
