@@ -90,26 +90,13 @@ struct Layout {
     std::vector<size_t> startAt, endAt;
 };
 
-// Owns the tables that the reader fills, and the names it allocates.
-struct Tables {
-    WeaponRows rows;
-    std::vector<char*> names;
-    WeaponTables t;
-
-    explicit Tables(int32_t n) : names(n, nullptr)
-    {
-        for (std::vector<uint8_t>* v :
-             {&rows.fire, &rows.project, &rows.physic, &rows.explode, &rows.crosshair})
-            v->assign(n, 0);
-        rows.zoom.assign(n, 0.0f);
-        t = {rows.fire.data(),      rows.project.data(), rows.physic.data(), rows.explode.data(),
-             rows.crosshair.data(), rows.zoom.data(),    names.data()};
-    }
-    ~Tables()
-    {
-        for (char* p : names)
-            free(p);
-    }
+// One record as the reader fills it, with the name that it allocates.
+struct OneRecord {
+    uint8_t types[5] = {};
+    float zoom = 0.0f;
+    char* name = nullptr;
+    const WeaponTables t = {&types[0], &types[1], &types[2], &types[3], &types[4], &zoom, &name};
+    ~OneRecord() { free(name); }
 };
 
 // A word: where it starts and ends in a text.
@@ -191,21 +178,35 @@ std::vector<Repair> Fittest(const TextFile& tf, int bad, const std::vector<Repai
     return kept;
 }
 
-Layout ReadLayout(const TextFile& tf)
+// Reads the file one record at a time as the plug-in reads it, from its
+// start: the first n records into rows, and r as the plug-in's read of n
+// records ends. The layout holds every record that reads (also past n).
+Layout ReadLayout(const TextFile& tf, int32_t n, WeaponRows* rows, WeaponListResult* r)
 {
     Layout l;
     TextInput* in = new TextInput;
     TextOpenMemory(*in, tf.text.data(), tf.text.size());
-    size_t pos = 0;
-    for (;;) {
-        Tables one(1);
-        const WeaponListResult r = ReadWeaponListFrom(*in, 1, one.t);
-        if (r.status != kListRead)
+    std::vector<uint8_t>* const types[5] = {&rows->fire, &rows->project, &rows->physic, &rows->explode,
+                                            &rows->crosshair};
+    *r = {kListRead, n, 0, 0, 0};
+    for (int32_t i = 0;; ++i) {
+        OneRecord one;
+        const WeaponListResult got = ReadWeaponListFrom(*in, 1, one.t);
+        if (got.status != kListRead) {
+            if (i < n)
+                *r = {got.status, i, got.field, got.line, got.column};
             break;
-        l.startAt.push_back(NextNonSpace(tf, pos));
-        pos = ReaderOffset(tf, r.line, r.column);
-        l.endAt.push_back(pos);
+        }
+        l.startAt.push_back(NextNonSpace(tf, i ? l.endAt.back() : 0));
+        l.endAt.push_back(ReaderOffset(tf, got.line, got.column));
+        if (i >= n)
+            continue;
+        for (int k = 0; k < 5; ++k)
+            types[k]->push_back(one.types[k]);
+        rows->zoom.push_back(one.zoom);
+        rows->name.push_back(one.name ? one.name : "");
     }
+    rows->rows = static_cast<int32_t>(rows->name.size());
     delete in;
     return l;
 }
@@ -739,22 +740,10 @@ bool CheckWeaponFile(const std::string& folder, const std::string& soundFolder, 
     }
     CheckWeaponTables(s, out);
 
-    // No file holds more records than characters: a read of that many ends
-    // where a read of N records would.
-    const uint64_t cap = tf.text.size() + 1;
-    const int32_t n = static_cast<uint64_t>(s.n) < cap ? s.n : static_cast<int32_t>(cap);
-    Tables t(n);
-    TextInput* in = new TextInput;
-    TextOpenMemory(*in, tf.text.data(), tf.text.size());
-    const WeaponListResult r = ReadWeaponListFrom(*in, n, t.t);
-    delete in;
-
-    t.rows.rows = r.status == kListRead ? n : r.record;
-    for (int32_t i = 0; i < t.rows.rows; ++i)
-        t.rows.name.push_back(t.names[i] ? t.names[i] : "");
-
-    const Layout l = ReadLayout(tf);
-    WeaponCheck c(tf, s, l, r, soundFolder, n, out);
+    WeaponRows t;
+    WeaponListResult r;
+    const Layout l = ReadLayout(tf, s.n, &t, &r);
+    WeaponCheck c(tf, s, l, r, soundFolder, s.n, out);
     if (!c.stopped || !EncodingError(tf, r, c.stopAt, c.message, out)) {
         c.Search();
         c.Surplus();
@@ -762,8 +751,8 @@ bool CheckWeaponFile(const std::string& folder, const std::string& soundFolder, 
     for (Finding& f : out.list)
         if (f.tag == "weapons-layout")
             f.tag.clear();
-    WarnValues(tf, l, t.rows, s, out);
-    *rows = t.rows;
+    WarnValues(tf, l, t, s, out);
+    *rows = t;
     return r.status == kListRead;
 }
 
@@ -772,7 +761,9 @@ int32_t CountWeaponRecords(const std::string& folder)
     const TextFile tf = LoadText(folder, kFile);
     if (!tf.found())
         return -1;
-    return static_cast<int32_t>(ReadLayout(tf).startAt.size());
+    WeaponRows rows;
+    WeaponListResult r;
+    return static_cast<int32_t>(ReadLayout(tf, 0, &rows, &r).startAt.size());
 }
 
 void PrintWeaponTable(const WeaponRows& r)
