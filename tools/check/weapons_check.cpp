@@ -451,9 +451,10 @@ struct WeaponCheck {
 
     // For a file of one record too few or too many: where its names and the
     // labels of weaponsound.txt (one entry for each of the N records) part,
-    // compared from the front and from the back. False when nothing tells
-    // one place, with a note that says so and gives the lines where it can be.
-    bool Located(Finding& f, int32_t* at, std::string* label) const
+    // compared from the front and from the back: the record's index, and its
+    // label when it is missing. -1 when nothing tells one place, with a note
+    // to f that says so and gives the lines where it can be.
+    int32_t Located(Finding& f, std::string* label = nullptr) const
     {
         const TextFile sound = LoadText(soundFolder, "weaponsound.txt");
         const std::vector<EntryLabel> labels =
@@ -472,11 +473,10 @@ struct WeaponCheck {
             ++back;
         const int32_t lo = labelled ? std::max(0, std::min(most - 1 - back, front)) : 0;
         const int32_t hi = labelled ? std::min(most - 1, std::max(most - 1 - back, front)) : most - 1;
-        if (labelled && lo == hi) {
-            *at = lo;
-            *label = lo < n ? labels[lo].text : std::string();
-            return true;
-        }
+        if (labelled && lo == hi && label)
+            *label = labels[lo].text;
+        if (labelled && lo == hi)
+            return lo;
         const size_t from = lo < laid ? l.startAt[lo] : tf.text.size();
         f.notes.push_back(NoteAt(tf, kFile, from, std::string("nothing tells which record ") +
                                  (laid < n ? "is missing" : "is one too many") + ", if one is: " +
@@ -485,7 +485,7 @@ struct WeaponCheck {
                                  "; it stands somewhere from line " + std::to_string(LineOf(tf, from)) +
                                  " to line " +
                                  std::to_string(LineOf(tf, hi < laid ? l.startAt[hi] : tf.text.size()))));
-        return false;
+        return -1;
     }
 
     // The error where the plug-in stops that no edit explains: the records
@@ -498,7 +498,7 @@ struct WeaponCheck {
         const std::string word = atEnd ? std::string() : WordAt(tf, stopAt);
         const size_t e = whole ? IntEnd(tf.text, stopAt) : r.field == 6 ? FloatEnd(tf.text, stopAt) : stopAt;
         int32_t p = 0;
-        std::string label, name;
+        std::string label, line = "1 0 0 0 1 1.0 ";
         if (r.status == kListEnded || (r.field == 1 && atEnd)) {
             f.text = Record(r.record) + (r.status == kListEnded
                                              ? ": the file ends right after the name of record " +
@@ -509,9 +509,9 @@ struct WeaponCheck {
                                                  " records into weapons.txt" + kRecords
                                            : "add the missing records, or give WeaponID = " +
                                                  std::to_string(r.record) + " in tarquell.ini");
-            if (!Tagged(out, "WeaponID") && laid + 1 == n && Located(f, &p, &label)) {
+            if (!Tagged(out, "WeaponID") && laid + 1 == n && (p = Located(f, &label)) >= 0) {
                 for (char c : label)
-                    name += IsSpace(c) ? '_' : c;
+                    line += IsSpace(c) ? '_' : c;
                 const size_t at = p < laid ? l.startAt[p] : tf.text.size();
                 Finding g = At(tf, kError, at, Record(p) + ", labelled \"" + Printable(label) +
                                                    "\" in weaponsound.txt, is missing " +
@@ -519,7 +519,6 @@ struct WeaponCheck {
                 g.message = message;
                 g.notes.push_back("the labels of weaponsound.txt match the names around this place");
                 g.notes.push_back(NoteAt(tf, kFile, stopAt, "the plug-in then stops here: " + f.text));
-                const std::string line = "1 0 0 0 1 1.0 " + name;
                 if (p < laid || tf.text.empty() || tf.text.back() == '\n')  // else no line to go before
                     g.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, at), StartOfLine(tf, at),
                                               line + "\n", kNeedsChoice, "its fields of your choice"));
@@ -546,11 +545,8 @@ struct WeaponCheck {
     // what stands after the N records when the plug-in reads them all.
     void Surplus()
     {
-        int32_t p = -1;
-        std::string label;
         Finding count;  // where a record one too many can stand
-        if (laid == n + 1)
-            Located(count, &p, &label);
+        int32_t p = laid == n + 1 ? Located(count) : -1;
         auto same = [&](int32_t i, int32_t j) {
             return tf.text.compare(l.startAt[i], l.endAt[i] - l.startAt[i], tf.text, l.startAt[j],
                                    l.endAt[j] - l.startAt[j]) == 0;
