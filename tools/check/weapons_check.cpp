@@ -579,18 +579,18 @@ struct WeaponCheck {
         const size_t tail = stopped || laid < n ? tf.text.size() : NextNonSpace(tf, l.endAt[n - 1]);
         if (tail >= tf.text.size() || LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1]))
             return;  // nothing after the N records, or the rest of a line that the search tells of
+        const bool records = laid > n;
         Finding f = At(tf, kWarning, tail, "text after record " + std::to_string(n - 1) +
                                                ", the last that the plug-in reads");
-        f.notes.push_back("the plug-in ignores it: it is not a record, and N = " + std::to_string(n) +
-                          " records have been read before it");
-        if (laid > n) {
-            f.text = std::to_string(laid - n) + (laid - n == 1 ? " record" : " records") +
-                     " after the " + std::to_string(n) + " that the plug-in reads";
-            f.notes = {"the plug-in ignores them: " + CountsText(s, laid)};
-            f.notes.insert(f.notes.end(), count.notes.begin(), count.notes.end());
-            if (s.value[kWeaponID] == -1)
-                UseCount(s, laid, "the records in weapons.txt", f);
-        }
+        if (records)
+            f.text = std::to_string(laid - n) + (laid - n == 1 ? " record" : " records") + " after the " +
+                     std::to_string(n) + " that the plug-in reads";
+        f.notes.push_back(records ? "the plug-in ignores them: " + CountsText(s, laid)
+                                  : "the plug-in ignores it: it is not a record, and N = " +
+                                        std::to_string(n) + " records have been read before it");
+        f.notes.insert(f.notes.end(), count.notes.begin(), count.notes.end());  // where one too many stands
+        if (records && s.value[kWeaponID] == -1)
+            UseCount(s, laid, "the records in weapons.txt", f);
         f.rule = kRuleWeaponsLayout;
         AddOrFold(out, f, "weapons-layout");
     }
