@@ -599,16 +599,19 @@ struct WeaponCheck {
     // plug-in stops) is tried for the shape of a record; where one is not,
     // the best edit that gives it the shape makes the finding: an error when
     // what follows from it stops the plug-in, else a warning (alike ones
-    // folded into the first).
+    // folded into the first). Past the error, the slips alike it are folded
+    // into it, so that its fix mends them too.
     void Search()
     {
-        const int last = stopped ? stopLine : LineOf(tf, l.endAt[n - 1]);
-        Folds warnings;
+        const int end = stopped ? static_cast<int>(tf.lineStarts.size()) : LineOf(tf, l.endAt[n - 1]);
+        Folds found;
+        std::string stopKey;  // the error's kind, once it is told
         int32_t rec = 0;
-        for (int line = 1, bad; (bad = FirstBadLine(tf, line, last, RecordLine)) != 0;) {
+        for (int line = 1, bad;
+             (bad = FirstBadLine(tf, line, stopped && stopKey.empty() ? stopLine : end, RecordLine)) != 0;) {
             for (; line < bad; ++line)  // the records of the lines before it, one a line
                 rec += NextNonSpace(tf, LineStart(tf, line)) < EndOfLine(tf, LineStart(tf, line));
-            const bool error = stopped && bad <= stopLine && inStep <= bad;
+            const bool error = stopped && stopKey.empty() && bad <= stopLine && inStep <= bad;
             // With a slip again on the next lines, the edits that tell by
             // themselves: a record that goes on on the next line or that
             // shares its line, a slip in a word.
@@ -631,7 +634,7 @@ struct WeaponCheck {
                                            l.startAt.begin());
                 while (rec < laid && !FirstWord(tf, l.startAt[rec]))
                     ++rec;
-                line = rec < laid ? LineOf(tf, l.startAt[rec]) : last + 1;
+                line = rec < laid ? LineOf(tf, l.startAt[rec]) : end + 1;
             } else {
                 const std::vector<Repair> kept = Fittest(tf, bad, good);
                 f = FromRepairs(kept, rec, bad, error, &key);
@@ -640,17 +643,16 @@ struct WeaponCheck {
                           : kept[0].kind == kRemarkRemoved && kept[0].from == LineStart(tf, bad) ? 0 : 1;
                 told += kept[0].kind == kLineSplit;
             }
-            if (error) {
-                f.message = message;
-                return AddFinding(out, f);
-            }
-            warnings.Add(key, f, told);
+            f.message = error ? message : "";
+            stopKey = error ? "stop " + key : stopKey;
+            if (stopKey.empty() || stopKey == "stop " + key)
+                found.Add(stopKey.empty() ? key : stopKey, f, told);
             rec += records;
         }
-        if (!warnings.list.empty())
-            warnings.list[0].tag = "weapons-layout";  // what it leaves over folds into it
-        warnings.AddTo(out);
-        if (stopped)
+        if (stopKey.empty() && !found.list.empty())
+            found.list[0].tag = "weapons-layout";  // what it leaves over folds into it
+        found.AddTo(out);
+        if (stopped && stopKey.empty())
             StopError(rec, 0);
     }
 };

@@ -108,12 +108,18 @@ run "$S3" "$W3" 'Pistol 0\nCarbine 0\nShotgun 0\n' 0 \
 run "$S3" "$W3" '0\n7\n0\n' 1 \
   '{d}/weaponsound.txt:2:1: error: entry 1 (weapon type 1): expected a sound type 0 to 6, found "7"'
 
+# notes_apart DIR: no place holds two notes (each tells something of its own).
+notes_apart() {
+  grep -o '^[^ ]*:[0-9]*:[0-9]*: note:' "$1/out.txt" | sort | uniq -d | grep -q . &&
+    { echo "case $n: two notes at one place"; cat "$1/out.txt"; failed=1; }
+}
 # Fresh slips in a file of four records, one a row (status|record 1's line|
 # what the check says): one finding each, at the place to edit; what the slip
 # breaks further on is a note of it.
 while IFS='|' read -r status line want; do
   run '[TARQUELL]\nWeaponID=4\n' "1 0 0 0 1 1.0 Pistol\n$line\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n" - "$status" "$want"
   [ "$(grep -c ': error: \|: warning: ' "$dir/case$n/out.txt")" -eq 1 ] || { echo "case $n: not one finding"; failed=1; }
+  notes_apart "$dir/case$n"
 done <<'EOF'
 1|1 0 0 0 2 1.5x Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1), field 6 (aiming zoom): "1.5x" has "x" after the number
 1|1 0 0 0 2 1.5 Shotgun # pump|{d}/weapons.txt:2:23: error: a remark "# pump": weapons.txt takes no remarks
@@ -133,20 +139,28 @@ EOF
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol 2\n0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts at "2"' \
   'note: no single edit of line 1 gives it the shape of a record' '(1 warning)'
+grep -q 'starts here' "$dir/case$n/out.txt" && { echo "case $n: the finding's place told again as a note"; failed=1; }
+# A number that the reader refuses whole: nothing told of a part of it.
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 2 1.0e Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:2:11: error: record 1 (weapon type 1), field 6 (aiming zoom): "1.0e" has "e" after the number'
+grep -q 'takes 1.0 and' "$dir/case$n/out.txt" && { echo "case $n: a part of a refused number told as taken"; failed=1; }
 # The same slip on the next line again does not hide the first one.
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma' '(1 error, 0 warnings)'
-# A slip of one kind on several records of a file that loads: one warning,
-# whose safe edit mends every place and is tried as a whole before it is shown.
-while IFS='|' read -r weapons place same help; do
-  run '[TARQUELL]\nWeaponID=4\n' "$weapons" - 0 "{d}/weapons.txt:$place" "note: the same in $same" \
-    "help: $help: one record a line, which the plug-in reads the same [safe]" '(1 warning)'
+# A slip of one kind on several records: one finding (where the plug-in
+# stops, or a warning in a file that loads), whose safe edit mends every
+# place and is tried as a whole before it is shown.
+while IFS='|' read -r status count weapons place same help; do
+  run '[TARQUELL]\nWeaponID=4\n' "$weapons" - "$status" "{d}/weapons.txt:$place" "note: the same in $same" \
+    "help: $help [safe]" "$count"
   d="$dir/case$n"
   "$check" --fix "$d" >"$d/fix.txt" 2>&1 && grep -qF '(0 warnings)' "$d/fix.txt" ||
     { echo "case $n: --fix leaves findings"; cat "$d/fix.txt"; failed=1; }
 done <<'EOF'
-1 0 0 0 1\n1.0 Pistol\n1 0 0 0 1\n1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:10: warning: record 0 (weapon type 0) goes on on line 2|record 1|join line 2 to line 1, and join line 4 to line 3
-1 0 0 0 1 1.0 Pistol 1 0 0 0 1 1.0 Sawn\n1 0 0 0 1 1.0 Rifle 1 0 0 0 1 1.0 Carbine\n|1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts at "1"|record 3|break line 1 before column 22, and break line 2 before column 21
+1|(1 error, 0 warnings)|1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma|record 1|write 1.5 in place of "1,5" on line 1, and write 1.0 in place of "1,0" on line 2: decimal numbers take a full stop
+1|(1 error, 0 warnings)|1 0 0 0 1 1.0 Pistol # a\n1 0 0 0 1 1.0 Shotgun # b\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:22: error: a remark "# a": weapons.txt takes no remarks|record 1|remove "# a" from line 1, and remove "# b" from line 2: weapons.txt takes no remarks
+0|(1 warning)|1 0 0 0 1\n1.0 Pistol\n1 0 0 0 1\n1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:10: warning: record 0 (weapon type 0) goes on on line 2|record 1|join line 2 to line 1, and join line 4 to line 3: one record a line, which the plug-in reads the same
+0|(1 warning)|1 0 0 0 1 1.0 Pistol 1 0 0 0 1 1.0 Sawn\n1 0 0 0 1 1.0 Rifle 1 0 0 0 1 1.0 Carbine\n|1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts at "1"|record 3|break line 1 before column 22, and break line 2 before column 21: one record a line, which the plug-in reads the same
 EOF
 # A record left out, or pasted twice away from its original: the labels of
 # weaponsound.txt tell where.
