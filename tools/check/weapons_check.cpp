@@ -326,8 +326,8 @@ struct WeaponCheck {
     Finding FromRepairs(const std::vector<Repair>& good, int32_t rec, int bad, bool error,
                         std::string* key) const
     {
-        // Why each kind of repair mends the record, and whether the plug-in
-        // reads the same after it.
+        // Why each kind of repair (in RepairKind's order) mends the record,
+        // and whether the plug-in reads the same after it.
         const char* const kOneALine = "one record a line, which the plug-in reads the same";
         const std::pair<Applicability, const char*> kWhy[] = {
             {kSafe, "decimal numbers take a full stop"}, {kNeedsChoice, "the field takes a plain number"},
@@ -595,6 +595,32 @@ struct WeaponCheck {
         AddOrFold(out, f, "weapons-layout");
     }
 
+    // An encoding that the plug-in does not read: the file as a whole, or its
+    // byte order mark. True when it is told.
+    bool EncodingError()
+    {
+        Finding f;
+        if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
+            f = NewFinding(kError, kFile, std::string("weapons.txt is saved as ") +
+                                              EncodingName(tf.encoding));
+            f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
+                              Record(r.record) + ", " + Field(r.field));
+            f.helps.push_back("save it as plain text (ANSI), or as UTF-8 without a byte order mark");
+        } else if (tf.encoding == kUtf8Bom && r.record == 0 && stopAt < 3 + 1) {
+            f = At(tf, kError, 0, "weapons.txt begins with a UTF-8 byte order mark", 3);
+            f.notes.push_back("the plug-in reads the mark (the bytes EF BB BF) as the start of the "
+                              "first field, and refuses it");
+            f.fixes.push_back(EditFix(tf, kFile, 0, 3, "", kSafe,
+                                      "the file is then UTF-8 without a byte order mark"));
+        } else {
+            return false;
+        }
+        f.message = message;
+        f.rule = kRuleWeaponsFile;
+        AddFinding(out, f);
+        return true;
+    }
+
     // Every line that holds the first N records (and the one where the
     // plug-in stops) is tried for the shape of a record; where one is not,
     // the best edit that gives it the shape makes the finding: an error when
@@ -696,32 +722,6 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
     groups.AddTo(out);
 }
 
-// An encoding that the plug-in does not read: the file as a whole, or its
-// byte order mark. True when it is told.
-bool EncodingError(const TextFile& tf, const WeaponListResult& r, size_t at,
-                   const std::string& message, Findings& out)
-{
-    Finding f;
-    if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
-        f = NewFinding(kError, kFile, std::string("weapons.txt is saved as ") + EncodingName(tf.encoding));
-        f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
-                          Record(r.record) + ", " + Field(r.field));
-        f.helps.push_back("save it as plain text (ANSI), or as UTF-8 without a byte order mark");
-    } else if (tf.encoding == kUtf8Bom && r.record == 0 && at < 3 + 1) {
-        f = At(tf, kError, 0, "weapons.txt begins with a UTF-8 byte order mark", 3);
-        f.notes.push_back("the plug-in reads the mark (the bytes EF BB BF) as the start of the "
-                          "first field, and refuses it");
-        f.fixes.push_back(EditFix(tf, kFile, 0, 3, "", kSafe,
-                                  "the file is then UTF-8 without a byte order mark"));
-    } else {
-        return false;
-    }
-    f.message = message;
-    f.rule = kRuleWeaponsFile;
-    AddFinding(out, f);
-    return true;
-}
-
 }  // namespace
 
 bool CheckWeaponFile(const std::string& folder, const std::string& soundFolder, const Settings& s,
@@ -742,7 +742,7 @@ bool CheckWeaponFile(const std::string& folder, const std::string& soundFolder, 
     WeaponListResult r;
     const Layout l = ReadLayout(tf, s.n, &t, &r);
     WeaponCheck c(tf, s, l, r, soundFolder, s.n, out);
-    if (!c.stopped || !EncodingError(tf, r, c.stopAt, c.message, out)) {
+    if (!c.stopped || !c.EncodingError()) {
         c.Search();
         c.Surplus();
     }
