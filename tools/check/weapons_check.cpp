@@ -669,9 +669,11 @@ struct WeaponCheck {
                           : kept[0].kind == kRemarkRemoved && kept[0].from == LineStart(tf, bad) ? 0 : 1;
                 told += kept[0].kind == kLineSplit;
             }
-            f.message = error ? message : "";
-            stopKey = error ? "stop " + key : stopKey;
-            if (stopKey.empty() || stopKey == "stop " + key)
+            if (error) {
+                f.message = message;
+                stopKey = "stop " + key;  // apart from the warnings' kinds
+            }
+            if (stopKey.empty() || stopKey == "stop " + key)  // past the error, only the slips alike it
                 found.Add(stopKey.empty() ? key : stopKey, f, told);
             rec += records;
         }
