@@ -149,18 +149,20 @@ run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0
   '{d}/weapons.txt:1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma' '(1 error, 0 warnings)'
 # A slip of one kind on several records: one finding (where the plug-in
 # stops, or a warning in a file that loads), whose safe edit mends every
-# place and is tried as a whole before it is shown.
-while IFS='|' read -r status count weapons place same help; do
-  run '[TARQUELL]\nWeaponID=4\n' "$weapons" - "$status" "{d}/weapons.txt:$place" "note: the same in $same" \
+# place (its help names three and counts the others) and is tried as a
+# whole before it is shown.
+while IFS='|' read -r records status count weapons place same help; do
+  run "[TARQUELL]\nWeaponID=$records\n" "$weapons" - "$status" "{d}/weapons.txt:$place" "note: the same in $same" \
     "help: $help [safe]" "$count"
   d="$dir/case$n"
   "$check" --fix "$d" >"$d/fix.txt" 2>&1 && grep -qF '(0 warnings)' "$d/fix.txt" ||
     { echo "case $n: --fix leaves findings"; cat "$d/fix.txt"; failed=1; }
 done <<'EOF'
-1|(1 error, 0 warnings)|1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma|record 1|write 1.5 in place of "1,5" on line 1, and write 1.0 in place of "1,0" on line 2: decimal numbers take a full stop
-1|(1 error, 0 warnings)|1 0 0 0 1 1.0 Pistol # a\n1 0 0 0 1 1.0 Shotgun # b\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:22: error: a remark "# a": weapons.txt takes no remarks|record 1|remove "# a" from line 1, and remove "# b" from line 2: weapons.txt takes no remarks
-0|(1 warning)|1 0 0 0 1\n1.0 Pistol\n1 0 0 0 1\n1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:10: warning: record 0 (weapon type 0) goes on on line 2|record 1|join line 2 to line 1, and join line 4 to line 3: one record a line, which the plug-in reads the same
-0|(1 warning)|1 0 0 0 1 1.0 Pistol 1 0 0 0 1 1.0 Sawn\n1 0 0 0 1 1.0 Rifle 1 0 0 0 1 1.0 Carbine\n|1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts at "1"|record 3|break line 1 before column 22, and break line 2 before column 21: one record a line, which the plug-in reads the same
+4|1|(1 error, 0 warnings)|1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma|record 1|write 1.5 in place of "1,5" on line 1, and write 1.0 in place of "1,0" on line 2: decimal numbers take a full stop
+4|1|(1 error, 0 warnings)|1 0 0 0 1 1.0 Pistol # a\n1 0 0 0 1 1.0 Shotgun # b\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:22: error: a remark "# a": weapons.txt takes no remarks|record 1|remove "# a" from line 1, and remove "# b" from line 2: weapons.txt takes no remarks
+5|1|(1 error, 0 warnings)|1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 0,5 Rifle\n1 0 0 0 1 2,5 Sniper\n1 0 0 0 1 1,1 Carbine\n|1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma|records 1, 2, 3, 4|write 1.5 in place of "1,5" on line 1, and write 1.0 in place of "1,0" on line 2, and write 0.5 in place of "0,5" on line 3, and the same at 2 more places: decimal numbers take a full stop
+4|0|(1 warning)|1 0 0 0 1\n1.0 Pistol\n1 0 0 0 1\n1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:10: warning: record 0 (weapon type 0) goes on on line 2|record 1|join line 2 to line 1, and join line 4 to line 3: one record a line, which the plug-in reads the same
+4|0|(1 warning)|1 0 0 0 1 1.0 Pistol 1 0 0 0 1 1.0 Sawn\n1 0 0 0 1 1.0 Rifle 1 0 0 0 1 1.0 Carbine\n|1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts at "1"|record 3|break line 1 before column 22, and break line 2 before column 21: one record a line, which the plug-in reads the same
 EOF
 # A record left out, or pasted twice away from its original: the labels of
 # weaponsound.txt tell where.
