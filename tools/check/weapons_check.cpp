@@ -322,7 +322,8 @@ struct WeaponCheck {
 
     // The finding of the best repairs of line bad, where record rec stands,
     // told in the file's own words, with the repair as its fix; key names
-    // its kind, field and whether it is helped in words.
+    // its kind, field and help (alike ones fold into one fix, which must
+    // stay as safe as each of its edits).
     Finding FromRepairs(const std::vector<Repair>& good, int32_t rec, int bad, bool error,
                         std::string* key) const
     {
@@ -410,7 +411,7 @@ struct WeaponCheck {
             width = 1;
         }
         Finding f = At(tf, error ? kError : kWarning, at, text, width);
-        *key = std::to_string(x.kind) + "/" + std::to_string(k) + (help.empty() ? "" : "/in words");
+        *key = std::to_string(x.kind) + "/" + std::to_string(k) + "/" + (help.empty() ? fix.why : "in words");
         if (help.empty())
             f.fixes.push_back(fix);
         else

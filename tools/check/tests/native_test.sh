@@ -135,6 +135,10 @@ done <<'EOF'
 1|1 0 0 0 2 Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1): field 6 (aiming zoom) is missing
 0|1 0 0\n0 2\n1.5 Shotgun|{d}/weapons.txt:2:1: warning: line 2 does not hold one record of seven fields
 EOF
+# Slips of one kind whose edits differ in safety are not folded into one fix.
+run '[TARQUELL]\nWeaponID=4\n' '0x1F 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1.5 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  'help: write 31 in place of "0x1F" on line 1: the same number in decimal (tried: it brings up an error'
+grep -q 'in place of "1.5".*\[safe\]' "$dir/case$n/out.txt" && { echo "case $n: an edit that needs a choice in a safe fix"; failed=1; }
 # A line break moved into the next record: no one edit mends it; the place where that record starts.
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol 2\n0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts at "2"' \
