@@ -24,6 +24,10 @@ std::string FixHelp(const Fix& fix)
     };
     std::string h;
     for (const Edit& e : fix.edits) {
+        if (&e - fix.edits.data() == 3 && fix.edits.size() > 4) {  // one slip at many places
+            h += ", and the same at " + std::to_string(fix.edits.size() - 3) + " more places";
+            break;
+        }
         std::string one;
         const std::string line = std::to_string(e.startLine);
         const bool wholeLines = e.startColumn == 1 && e.endColumn == 1 && e.endLine > e.startLine;

@@ -1,7 +1,7 @@
 #include "tools/check/weapons_check.h"
-#include "tools/check/widepath.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,6 +23,10 @@ const char kFile[] = "weapons.txt";
 
 const char* const kFieldNames[8] = {"", "fire type", "projectile type", "physics type",
                                     "explosion type", "crosshair type", "aiming zoom", "name"};
+
+// The records as the plug-in takes them, for the helps that ask for them.
+const char kRecords[] = ", one a line: five whole numbers, a decimal number and a name without blanks, "
+                        "such as \"1 0 0 0 1 1.0 Pistol\"";
 
 std::string Record(int32_t i)
 {
@@ -52,35 +56,47 @@ Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& t
     return f;
 }
 
+// Findings of one kind (by key) folded into the first, which tells the
+// records of the others ("the same in record 6") and whose fixes carry the
+// edits of every place.
+struct Folds {
+    std::vector<Finding> list;
+    std::map<std::string, std::pair<size_t, std::vector<int32_t>>> kinds;  // the first, the others
+
+    void Add(const std::string& key, const Finding& f, int32_t rec)
+    {
+        const auto k = kinds.emplace(key, std::make_pair(list.size(), std::vector<int32_t>()));
+        if (k.second)
+            return list.push_back(f);
+        k.first->second.second.push_back(rec);
+        Finding& first = list[k.first->second.first];
+        for (size_t i = 0; i < first.fixes.size() && i < f.fixes.size(); ++i)
+            first.fixes[i].edits.insert(first.fixes[i].edits.end(), f.fixes[i].edits.begin(),
+                                        f.fixes[i].edits.end());
+    }
+    void AddTo(Findings& out)
+    {
+        for (const auto& k : kinds)
+            if (!k.second.second.empty())
+                list[k.second.first].notes.push_back(SameIn("record", "records", k.second.second));
+        for (const Finding& f : list)
+            AddFinding(out, f);
+    }
+};
+
 // Where each record starts and ends, for every record that reads (also past
 // N), found by reading one record at a time.
 struct Layout {
     std::vector<size_t> startAt, endAt;
 };
 
-// Owns the tables that the reader fills, and the names it allocates.
-struct Tables {
-    WeaponRows rows;
-    std::vector<char*> names;
-    WeaponTables t;
-
-    explicit Tables(int32_t n)
-    {
-        rows.fire.assign(n, 0);
-        rows.project.assign(n, 0);
-        rows.physic.assign(n, 0);
-        rows.explode.assign(n, 0);
-        rows.crosshair.assign(n, 0);
-        rows.zoom.assign(n, 0.0f);
-        names.assign(n, nullptr);
-        t = {rows.fire.data(),      rows.project.data(), rows.physic.data(), rows.explode.data(),
-             rows.crosshair.data(), rows.zoom.data(),    names.data()};
-    }
-    ~Tables()
-    {
-        for (char* p : names)
-            free(p);
-    }
+// One record as the reader fills it, with the name that it allocates.
+struct OneRecord {
+    uint8_t types[5] = {};
+    float zoom = 0.0f;
+    char* name = nullptr;
+    const WeaponTables t = {&types[0], &types[1], &types[2], &types[3], &types[4], &zoom, &name};
+    ~OneRecord() { free(name); }
 };
 
 // A word: where it starts and ends in a text.
@@ -120,23 +136,6 @@ bool RecordLine(const std::string& line)
     return w.empty() || (w.size() == 7 && w[6].e - w[6].b <= 1023);
 }
 
-// Where the fields of the record that starts at start begin and where the
-// reader's conversions stop, as far as they read.
-std::vector<std::pair<size_t, size_t>> ScanFields(const TextFile& tf, size_t start)
-{
-    std::vector<std::pair<size_t, size_t>> fields;
-    size_t p = start;
-    for (int k = 1; k <= 7; ++k) {
-        p = NextNonSpace(tf, p);
-        const size_t e = k <= 5 ? IntEnd(tf.text, p) : k == 6 ? FloatEnd(tf.text, p) : WordEnd(tf, p);
-        if (e == p)
-            break;
-        fields.emplace_back(p, e);
-        p = e;
-    }
-    return fields;
-}
-
 size_t LineStart(const TextFile& tf, int line) { return tf.lineStarts[line - 1]; }
 
 // The first word of the line that holds at is at.
@@ -145,62 +144,69 @@ bool FirstWord(const TextFile& tf, size_t at)
     return at < tf.text.size() && NextNonSpace(tf, StartOfLine(tf, at)) == at;
 }
 
-const char* Expected(int field)
-{
-    return field <= 5   ? "a whole number such as 3"
-           : field == 6 ? "a decimal number such as 1.0"
-                        : "a name of 1 to 1023 characters without white space";
-}
-
-// What to do when the file holds fewer records than N: never WeaponID = 0.
-std::string CountHelp(const Settings& s, int32_t records)
-{
-    if (records < 1)
-        return "write the " + std::to_string(s.n) + " records into weapons.txt, one a line: five "
-               "whole numbers, a decimal number and a name without blanks, such as "
-               "\"1 0 0 0 1 1.0 Pistol\"";
-    return "add the missing records, or give WeaponID = " + std::to_string(records) +
-           " in tarquell.ini";
-}
-
-// How badly the words suit their fields after a repair of line bad, on the
-// lines that it was tried on: a number taken for a name, a whole number for
-// the aiming zoom. What the repair writes does not count.
-int Misfits(const TextFile& tf, int bad, const Repair& r)
+// Of the repairs of line bad, those that leave the words best suited to
+// their fields on the lines that they were tried on: a number taken for a
+// name, or a whole number for the aiming zoom, counts against a repair.
+// What the repair writes does not count.
+std::vector<Repair> Fittest(const TextFile& tf, int bad, const std::vector<Repair>& good)
 {
     const size_t from = LineStart(tf, bad);
     const size_t to = EndOfLine(tf, LineStart(tf, std::min<int>(bad + 2, tf.lineStarts.size())));
-    const std::string t = tf.text.substr(from, r.from - from) + r.text + tf.text.substr(r.to, to - r.to);
-    const size_t nb = r.from - from, ne = nb + r.text.size();
-    int misfits = 0;
-    for (size_t b = 0, e = 0; b < t.size(); b = e + 1) {
-        e = std::min(t.find_first_of("\r\n", b), t.size());
-        const std::vector<Span> w = WordsIn(t, b, e);
-        for (size_t k = 5; k < w.size() && w.size() == 7; ++k) {
-            const std::string part = t.substr(w[k].b, (nb > w[k].b && nb < w[k].e ? nb : w[k].e) - w[k].b);
-            if (w[k].b < nb || w[k].b >= ne)
-                misfits += k == 6 ? FloatEnd(part, 0) == part.size()
-                                  : part.find_first_of(".eE") == part.npos;
+    std::vector<Repair> kept;
+    int least = INT_MAX;
+    for (const Repair& r : good) {
+        const std::string t = tf.text.substr(from, r.from - from) + r.text + tf.text.substr(r.to, to - r.to);
+        const size_t nb = r.from - from, ne = nb + r.text.size();
+        int misfits = 0;
+        for (size_t b = 0, e = 0; b < t.size(); b = e + 1) {
+            e = std::min(t.find_first_of("\r\n", b), t.size());
+            const std::vector<Span> w = WordsIn(t, b, e);
+            for (size_t k = 5; k < w.size() && w.size() == 7; ++k) {
+                const size_t e2 = nb > w[k].b && nb < w[k].e ? nb : w[k].e;  // up to what it writes
+                const std::string part = t.substr(w[k].b, e2 - w[k].b);
+                if (w[k].b < nb || w[k].b >= ne)
+                    misfits += k == 6 ? FloatEnd(part, 0) == part.size()
+                                      : part.find_first_of(".eE") == part.npos;
+            }
         }
+        if (misfits < least)
+            kept.clear();
+        if (misfits <= least)
+            kept.push_back(r);
+        least = std::min(least, misfits);
     }
-    return misfits;
+    return kept;
 }
 
-Layout ReadLayout(const TextFile& tf)
+// Reads the file one record at a time as the plug-in reads it, from its
+// start: the first n records into rows, and r as the plug-in's read of n
+// records ends. The layout holds every record that reads (also past n).
+Layout ReadLayout(const TextFile& tf, int32_t n, WeaponRows* rows, WeaponListResult* r)
 {
     Layout l;
     TextInput* in = new TextInput;
     TextOpenMemory(*in, tf.text.data(), tf.text.size());
-    size_t pos = 0;
-    for (;;) {
-        Tables one(1);
-        const WeaponListResult r = ReadWeaponListFrom(*in, 1, one.t);
-        if (r.status != kListRead)
+    std::vector<uint8_t>* const types[5] = {&rows->fire, &rows->project, &rows->physic, &rows->explode,
+                                            &rows->crosshair};
+    *r = {kListRead, n, 0, 0, 0};
+    for (int32_t i = 0;; ++i) {
+        OneRecord one;
+        const WeaponListResult got = ReadWeaponListFrom(*in, 1, one.t);
+        if (got.status != kListRead) {
+            if (i < n)
+                *r = {got.status, i, got.field, got.line, got.column};
             break;
-        l.startAt.push_back(NextNonSpace(tf, pos));
-        pos = ReaderOffset(tf, r.line, r.column);
-        l.endAt.push_back(pos);
+        }
+        l.startAt.push_back(NextNonSpace(tf, i ? l.endAt.back() : 0));
+        l.endAt.push_back(ReaderOffset(tf, got.line, got.column));
+        if (i >= n)
+            continue;
+        for (int k = 0; k < 5; ++k)
+            types[k]->push_back(one.types[k]);
+        rows->zoom.push_back(one.zoom);
+        rows->name.push_back(one.name ? one.name : "");
     }
+    rows->rows = static_cast<int32_t>(rows->name.size());
     delete in;
     return l;
 }
@@ -238,7 +244,10 @@ struct WeaponCheck {
     // Where the plug-in stops, in words.
     std::string Symptom() const
     {
-        return Record(r.record) + ", " + Field(r.field) + ": expected " + Expected(r.field) +
+        return Record(r.record) + ", " + Field(r.field) + ": expected " +
+               (r.field <= 5   ? "a whole number such as 3"
+                : r.field == 6 ? "a decimal number such as 1.0"
+                               : "a name of 1 to 1023 characters without white space") +
                ", found " + FoundAt(tf, stopAt);
     }
 
@@ -272,9 +281,11 @@ struct WeaponCheck {
         bool stopTold = false;
         if (StartOf(rec) == first) {  // else it reads the line out of step: only its stop tells
             const std::vector<Span> words = WordsIn(tf.text, first, end);
-            const auto fields = ScanFields(tf, first);
-            for (size_t k = 0; k < fields.size(); ++k) {
-                const size_t b = fields[k].first, e = fields[k].second;
+            for (size_t k = 0, b = first, e = first; k < 7; ++k) {  // where the reader's conversions stop
+                b = NextNonSpace(tf, e);
+                e = k < 5 ? IntEnd(tf.text, b) : k == 5 ? FloatEnd(tf.text, b) : WordEnd(tf, b);
+                if (e == b)
+                    break;
                 const bool word = k < words.size() && b == words[k].b;
                 if (word && e == words[k].e)
                     continue;
@@ -309,115 +320,102 @@ struct WeaponCheck {
                            "\": it reads no further than record " + std::to_string(n - 1));
     }
 
-    // The repair, as a fix of the words that it changes.
-    Fix Widened(const Repair& x, Applicability a, const char* why) const
-    {
-        const std::string& t = tf.text;
-        size_t b = x.from, e = x.to;
-        while (b > 0 && !IsSpace(t[b - 1]))
-            --b;
-        while (e < t.size() && !IsSpace(t[e]))
-            ++e;
-        return EditFix(tf, kFile, b, e, t.substr(b, x.from - b) + x.text + t.substr(x.to, e - x.to),
-                       a, why);
-    }
-
     // The finding of the best repairs of line bad, where record rec stands,
-    // told in the file's own words; key names its kind and field.
+    // told in the file's own words, with the repair as its fix; key names
+    // its kind, field and help (alike ones fold into one fix, which must
+    // stay as safe as each of its edits).
     Finding FromRepairs(const std::vector<Repair>& good, int32_t rec, int bad, bool error,
                         std::string* key) const
     {
+        // Why each kind of repair (in RepairKind's order) mends the record,
+        // and whether the plug-in reads the same after it.
+        const char* const kOneALine = "one record a line, which the plug-in reads the same";
+        const std::pair<Applicability, const char*> kWhy[] = {
+            {kSafe, "decimal numbers take a full stop"}, {kNeedsChoice, "the field takes a plain number"},
+            {kSafe, "weapons.txt takes no remarks"},     {kNeedsChoice, "a name takes no blanks"},
+            {kSafe, kOneALine},                          {kNeedsChoice, "a record has seven fields"},
+            {kNeedsChoice, "the missing field, with a value of your choice"}, {kSafe, kOneALine}};
         const std::string& t = tf.text;
         const Repair& x = good[0];
-        const size_t lineAt = LineStart(tf, bad), lineEnd = EndOfLine(tf, lineAt);
-        const std::vector<Span> words = WordsIn(t, lineAt, lineEnd);
-        auto fieldOf = [&](const Repair& y) {
-            int k = 1;
-            while (static_cast<size_t>(k) <= words.size() && words[k - 1].b < y.at)
-                ++k;
-            return k;
+        const std::vector<Span> words = WordsIn(t, LineStart(tf, bad), EndOfLine(tf, LineStart(tf, bad)));
+        auto fieldOf = [&](const Repair& y) {  // the field (from 1) that a repair stands at
+            return 1 + static_cast<int>(std::count_if(words.begin(), words.end(),
+                                                      [&](const Span& w) { return w.b < y.at; }));
         };
         const int k = fieldOf(x);
-        const std::string word = WordAt(tf, x.word), quoted = "\"" + Printable(word) + "\"";
-        const char* const kOneALine = "one record a line, which the plug-in reads the same";
-        const Severity sev = error ? kError : kWarning;
+        const std::string word = WordAt(tf, x.word), rest = t.substr(x.from, x.to - x.from);
+        const std::string num = t.substr(x.word, x.from - x.word);  // a number before what is dropped
         const std::vector<Repair> alts = Alternatives(good);
-        *key = std::to_string(x.kind) + "/" + std::to_string(k);
-        Finding f = At(tf, sev, x.at, Record(rec) + ", " + Field(std::min(k, 7)) + ": " + quoted,
-                       word.size());
+        // The edit: of the whole word where it mends a word (a slip in it, a blank in a name).
+        const bool inWord = x.kind <= kSuffixDropped || x.kind == kWordsJoined;
+        size_t b = x.from, e = x.to, at = x.at, width = word.size();
+        while (inWord && b > 0 && !IsSpace(t[b - 1]))
+            --b;
+        while (inWord && e < t.size() && !IsSpace(t[e]))
+            ++e;
+        Fix fix = EditFix(tf, kFile, b, e, t.substr(b, x.from - b) + x.text + t.substr(x.to, e - x.to),
+                          kWhy[x.kind].first, kWhy[x.kind].second);
+        std::string text = Record(rec) + ", " + Field(std::min(k, 7)) + ": \"" + Printable(word) + "\"";
+        std::string help;  // in words, where no edit is offered
         if (!alts.empty()) {
             int line, c1, c2;
             PlaceOf(tf, alts.front().at, &line, &c1);
             PlaceOf(tf, alts.back().at, &line, &c2);
-            f = At(tf, sev, alts.front().at,
-                   Record(rec) + ": a field " +
-                       (x.kind == kFieldAdded ? "is missing" : "too many stands") + " somewhere in fields " +
-                       std::to_string(k) + " to " + std::to_string(fieldOf(alts.back())) + " (columns " +
-                       std::to_string(c1) + " to " + std::to_string(c2) + "): nothing tells which",
-                   alts.back().at - alts.front().at + 1);
-            f.helps.push_back("give all seven fields: fire, projectile, physics, explosion and "
-                              "crosshair type, aiming zoom, name");
+            text = Record(rec) + ": a field " + (x.kind == kFieldAdded ? "is missing" : "too many stands") +
+                   " somewhere in fields " + std::to_string(k) + " to " +
+                   std::to_string(fieldOf(alts.back())) + " (columns " + std::to_string(c1) + " to " +
+                   std::to_string(c2) + "): nothing tells which";
+            at = alts.front().at;
+            width = alts.back().at - at + 1;
+            help = "give all seven fields: fire, projectile, physics, explosion and crosshair type, aiming "
+                   "zoom, name";
         } else if (x.kind == kPointForComma) {
-            f.text += " has a decimal comma";
-            f.fixes.push_back(Widened(x, kSafe, "decimal numbers take a full stop"));
+            text += " has a decimal comma";
+        } else if (x.kind == kSuffixDropped && num.back() == '0' && num.size() <= 2 && rest.size() > 1 &&
+                   (rest[0] | 0x20) == 'x' &&
+                   rest.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+            text += " is hexadecimal, which the plug-in does not read";
+            fix = EditFix(tf, kFile, x.word, x.to, (num[0] == '-' ? "-" : "") +
+                              std::to_string(strtoull(rest.c_str() + 1, nullptr, 16)),
+                          kSafe, "the same number in decimal");
+        } else if (x.kind == kSuffixDropped && k <= 5 && (rest[0] == '.' || rest[0] == ',')) {
+            text += " is not a whole number";
+            fix.why = "whole numbers take no fraction";
         } else if (x.kind == kSuffixDropped) {
-            const std::string num = t.substr(x.word, x.from - x.word);
-            const std::string rest = t.substr(x.from, x.to - x.from);
-            if (num.back() == '0' && num.size() <= 2 && rest.size() > 1 && (rest[0] | 0x20) == 'x' &&
-                rest.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-                f.text += " is hexadecimal, which the plug-in does not read";
-                const unsigned long long v = strtoull(rest.c_str() + 1, nullptr, 16);
-                f.fixes.push_back(EditFix(tf, kFile, x.word, x.to, (num[0] == '-' ? "-" : "") +
-                                              std::to_string(v), kSafe, "the same number in decimal"));
-            } else if (k <= 5 && (rest[0] == '.' || rest[0] == ',')) {
-                f.text += " is not a whole number";
-                f.fixes.push_back(Widened(x, kNeedsChoice, "whole numbers take no fraction"));
-            } else {
-                f.text += " has \"" + Printable(rest) + "\" after the number";
-                f.fixes.push_back(Widened(x, kNeedsChoice, "the field takes a plain number"));
-            }
+            text += " has \"" + Printable(rest) + "\" after the number";
         } else if (x.kind == kRemarkRemoved) {
             const std::string remark = t.substr(x.at, EndOfLine(tf, x.at) - x.at);
-            f = At(tf, sev, x.at, "a remark \"" + Printable(remark.substr(0, 40)) +
-                                      (remark.size() > 40 ? "..." : "") +
-                                      "\": weapons.txt takes no remarks", remark.size());
-            f.fixes.push_back(EditFix(tf, kFile, x.from, x.to, "", kSafe, "weapons.txt takes no remarks"));
+            text = "a remark \"" + Printable(remark.substr(0, 40)) + (remark.size() > 40 ? "..." : "") +
+                   "\": weapons.txt takes no remarks";
+            width = remark.size();
         } else if (x.kind == kWordsJoined) {
-            const size_t b = words[k - 2].b;
-            const std::string both = Printable(t.substr(b, words[k - 1].e - b));
-            f = At(tf, sev, b, Record(rec) + ", " + Field(std::min(k - 1, 7)) + ": \"" + both +
-                                   "\" holds a blank" + (k - 1 == 7 ? ", so the name is cut to \"" +
-                                   Printable(WordAt(tf, b)) + "\"" : ""), both.size());
-            f.fixes.push_back(Widened(x, kNeedsChoice, "a name takes no blanks"));
-        } else if (x.kind == kLineSplit) {  // the rest of the line onto a line of its own
-            f.text = "line " + std::to_string(bad) + " holds more than one record: " +
-                     Record(rec + 1) + " starts at " + FoundAt(tf, x.at);
-            const bool last = static_cast<size_t>(bad) >= tf.lineStarts.size();
-            const size_t into = last ? t.size() : LineStart(tf, bad + 1);
-            f.fixes.push_back(EditFix(tf, kFile, x.from, lineEnd, "", kSafe, kOneALine));
-            f.fixes[0].edits.push_back(EditText(tf, kFile, into, into, (last ? "\n" : "") +
-                                                t.substr(x.at, lineEnd - x.at) + (last ? "" : "\n")));
+            at = words[k - 2].b;
+            width = words[k - 1].e - at;
+            text = Record(rec) + ", " + Field(std::min(k - 1, 7)) + ": \"" + Printable(t.substr(at, width)) +
+                   "\" holds a blank" +
+                   (k - 1 == 7 ? ", so the name is cut to \"" + Printable(WordAt(tf, at)) + "\"" : "");
+        } else if (x.kind == kLineSplit) {
+            text = "line " + std::to_string(bad) + " holds more than one record: " + Record(rec + 1) +
+                   " starts at " + FoundAt(tf, x.at);
         } else if (x.kind == kWordRemoved) {
-            f.text = Record(rec) + ": " + quoted + " is a field too many";
-            f.fixes.push_back(
-                EditFix(tf, kFile, x.from, x.to, "", kNeedsChoice, "a record has seven fields"));
+            text = Record(rec) + ": \"" + Printable(word) + "\" is a field too many";
         } else if (x.kind == kFieldAdded && k == 7 && x.at == words.back().e) {
-            f = At(tf, sev, x.at, Record(rec) + " has no name", 1);
-            f.helps.push_back("write the name at the end of line " + std::to_string(bad) + ", after " +
-                              Printable(WordAt(tf, words.back().b)) + ": one word without blanks");
+            text = Record(rec) + " has no name";
+            width = 1;
+            help = "write the name at the end of line " + std::to_string(bad) + ", after " +
+                   Printable(WordAt(tf, words.back().b)) + ": one word without blanks";
         } else if (x.kind == kFieldAdded) {
-            f = At(tf, sev, x.at, Record(rec) + ": " + Field(k) + " is missing");
-            f.fixes.push_back(EditFix(tf, kFile, x.from, x.to, x.text, kNeedsChoice,
-                                      "the missing field, with a value of your choice"));
-        } else {  // kLinesJoined: the next line onto the end of this one
-            const size_t next = LineStart(tf, bad + 1), b = NextNonSpace(tf, next);
-            const bool last = static_cast<size_t>(bad + 1) >= tf.lineStarts.size();
-            f = At(tf, sev, x.at, Record(rec) + " goes on on line " + std::to_string(bad + 1), 1);
-            f.fixes.push_back(EditFix(tf, kFile, x.at, x.at, " " + t.substr(b, EndOfLine(tf, next) - b),
-                                      kSafe, kOneALine));
-            f.fixes[0].edits.push_back(
-                EditText(tf, kFile, next, last ? t.size() : LineStart(tf, bad + 2), ""));
+            text = Record(rec) + ": " + Field(k) + " is missing";
+        } else {  // kLinesJoined
+            text = Record(rec) + " goes on on line " + std::to_string(bad + 1);
+            width = 1;
         }
+        Finding f = At(tf, error ? kError : kWarning, at, text, width);
+        *key = std::to_string(x.kind) + "/" + std::to_string(k) + "/" + (help.empty() ? fix.why : "in words");
+        if (help.empty())
+            f.fixes.push_back(fix);
+        else
+            f.helps.push_back(help);
         if (x.kind != kLineSplit && x.kind != kLinesJoined)  // else the plug-in reads the same
             Notes(f, rec, bad, error);
         if (!error && (x.kind > kRemarkRemoved || !alts.empty()))
@@ -454,9 +452,10 @@ struct WeaponCheck {
 
     // For a file of one record too few or too many: where its names and the
     // labels of weaponsound.txt (one entry for each of the N records) part,
-    // compared from the front and from the back. False when nothing tells
-    // one place, with a note that says so and gives the lines where it can be.
-    bool Located(Finding& f, int32_t* at, std::string* label) const
+    // compared from the front and from the back: the record's index, and its
+    // label when it is missing. -1 when nothing tells one place, with a note
+    // to f that says so and gives the lines where it can be.
+    int32_t Located(Finding& f, std::string* label = nullptr) const
     {
         const TextFile sound = LoadText(soundFolder, "weaponsound.txt");
         const std::vector<EntryLabel> labels =
@@ -475,11 +474,10 @@ struct WeaponCheck {
             ++back;
         const int32_t lo = labelled ? std::max(0, std::min(most - 1 - back, front)) : 0;
         const int32_t hi = labelled ? std::min(most - 1, std::max(most - 1 - back, front)) : most - 1;
-        if (labelled && lo == hi) {
-            *at = lo;
-            *label = lo < n ? labels[lo].text : std::string();
-            return true;
-        }
+        if (labelled && lo == hi && label)
+            *label = labels[lo].text;
+        if (labelled && lo == hi)
+            return lo;
         const size_t from = lo < laid ? l.startAt[lo] : tf.text.size();
         f.notes.push_back(NoteAt(tf, kFile, from, std::string("nothing tells which record ") +
                                  (laid < n ? "is missing" : "is one too many") + ", if one is: " +
@@ -488,7 +486,7 @@ struct WeaponCheck {
                                  "; it stands somewhere from line " + std::to_string(LineOf(tf, from)) +
                                  " to line " +
                                  std::to_string(LineOf(tf, hi < laid ? l.startAt[hi] : tf.text.size()))));
-        return false;
+        return -1;
     }
 
     // The error where the plug-in stops that no edit explains: the records
@@ -501,19 +499,20 @@ struct WeaponCheck {
         const std::string word = atEnd ? std::string() : WordAt(tf, stopAt);
         const size_t e = whole ? IntEnd(tf.text, stopAt) : r.field == 6 ? FloatEnd(tf.text, stopAt) : stopAt;
         int32_t p = 0;
-        std::string label, name;
-        if (r.status == kListNoMemory) {
-            f.text = Record(r.record) + ", " + Field(7) + ": no memory for the name";
-        } else if (r.status == kListEnded || (r.field == 1 && atEnd)) {
+        std::string label, line = "1 0 0 0 1 1.0 ";
+        if (r.status == kListEnded || (r.field == 1 && atEnd)) {
             f.text = Record(r.record) + (r.status == kListEnded
                                              ? ": the file ends right after the name of record " +
                                                    std::to_string(r.record - 1)
                                              : ": expected a record, found the end of the file");
             f.notes.push_back(CountsText(s, r.record));
-            f.helps.push_back(CountHelp(s, r.record));
-            if (!Tagged(out, "WeaponID") && laid + 1 == n && Located(f, &p, &label)) {
+            f.helps.push_back(r.record < 1 ? "write the " + std::to_string(s.n) +
+                                                 " records into weapons.txt" + kRecords
+                                           : "add the missing records, or give WeaponID = " +
+                                                 std::to_string(r.record) + " in tarquell.ini");
+            if (!Tagged(out, "WeaponID") && laid + 1 == n && (p = Located(f, &label)) >= 0) {
                 for (char c : label)
-                    name += IsSpace(c) ? '_' : c;
+                    line += IsSpace(c) ? '_' : c;
                 const size_t at = p < laid ? l.startAt[p] : tf.text.size();
                 Finding g = At(tf, kError, at, Record(p) + ", labelled \"" + Printable(label) +
                                                    "\" in weaponsound.txt, is missing " +
@@ -521,7 +520,6 @@ struct WeaponCheck {
                 g.message = message;
                 g.notes.push_back("the labels of weaponsound.txt match the names around this place");
                 g.notes.push_back(NoteAt(tf, kFile, stopAt, "the plug-in then stops here: " + f.text));
-                const std::string line = "1 0 0 0 1 1.0 " + name;
                 if (p < laid || tf.text.empty() || tf.text.back() == '\n')  // else no line to go before
                     g.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, at), StartOfLine(tf, at),
                                               line + "\n", kNeedsChoice, "its fields of your choice"));
@@ -534,13 +532,8 @@ struct WeaponCheck {
             f.text = Record(r.record) + ", " + Field(r.field) + ": " + Printable(word) +
                      (whole ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
                             : " is beyond the range of a decimal number (about 3.4e38)");
-            if (word.size() > 100)
-                f.notes.push_back("the plug-in takes numbers of at most 100 characters");
             f.helps.push_back(whole ? "the field keeps one byte: write a number from 0 to 255"
                                     : "write an aiming zoom such as 1.0");
-        } else if (!atEnd && stopAt > 0 && !IsSpace(tf.text[stopAt - 1])) {
-            f.notes.push_back("the field before it stops here: it holds a character that its kind "
-                              "of number does not take");
         }
         if (r.field == 7 && word.size() > 1023)
             f.helps.push_back("shorten the name to 1023 characters or fewer");
@@ -553,11 +546,8 @@ struct WeaponCheck {
     // what stands after the N records when the plug-in reads them all.
     void Surplus()
     {
-        int32_t p = -1;
-        std::string label;
         Finding count;  // where a record one too many can stand
-        if (laid == n + 1)
-            Located(count, &p, &label);
+        int32_t p = laid == n + 1 ? Located(count) : -1;
         auto same = [&](int32_t i, int32_t j) {
             return tf.text.compare(l.startAt[i], l.endAt[i] - l.startAt[i], tf.text, l.startAt[j],
                                    l.endAt[j] - l.startAt[j]) == 0;
@@ -590,49 +580,79 @@ struct WeaponCheck {
         const size_t tail = stopped || laid < n ? tf.text.size() : NextNonSpace(tf, l.endAt[n - 1]);
         if (tail >= tf.text.size() || LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1]))
             return;  // nothing after the N records, or the rest of a line that the search tells of
+        const bool records = laid > n;
         Finding f = At(tf, kWarning, tail, "text after record " + std::to_string(n - 1) +
                                                ", the last that the plug-in reads");
-        f.notes.push_back("the plug-in ignores it: it is not a record, and N = " + std::to_string(n) +
-                          " records have been read before it");
-        if (laid > n) {
-            f.text = std::to_string(laid - n) + (laid - n == 1 ? " record" : " records") +
-                     " after the " + std::to_string(n) + " that the plug-in reads";
-            f.notes = {"the plug-in ignores them: " + CountsText(s, laid)};
-            f.notes.insert(f.notes.end(), count.notes.begin(), count.notes.end());
-            if (s.value[kWeaponID] == -1)
-                UseCount(s, laid, "the records in weapons.txt", f);
-        }
+        if (records)
+            f.text = std::to_string(laid - n) + (laid - n == 1 ? " record" : " records") + " after the " +
+                     std::to_string(n) + " that the plug-in reads";
+        f.notes.push_back(records ? "the plug-in ignores them: " + CountsText(s, laid)
+                                  : "the plug-in ignores it: it is not a record, and N = " +
+                                        std::to_string(n) + " records have been read before it");
+        f.notes.insert(f.notes.end(), count.notes.begin(), count.notes.end());  // where one too many stands
+        if (records && s.value[kWeaponID] == -1)
+            UseCount(s, laid, "the records in weapons.txt", f);
         f.rule = kRuleWeaponsLayout;
         AddOrFold(out, f, "weapons-layout");
+    }
+
+    // An encoding that the plug-in does not read: the file as a whole, or its
+    // byte order mark. True when it is told.
+    bool EncodingError()
+    {
+        Finding f;
+        if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
+            f = NewFinding(kError, kFile, std::string("weapons.txt is saved as ") +
+                                              EncodingName(tf.encoding));
+            f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
+                              Record(r.record) + ", " + Field(r.field));
+            f.helps.push_back("save it as plain text (ANSI), or as UTF-8 without a byte order mark");
+        } else if (tf.encoding == kUtf8Bom && r.record == 0 && stopAt < 3 + 1) {
+            f = At(tf, kError, 0, "weapons.txt begins with a UTF-8 byte order mark", 3);
+            f.notes.push_back("the plug-in reads the mark (the bytes EF BB BF) as the start of the "
+                              "first field, and refuses it");
+            f.fixes.push_back(EditFix(tf, kFile, 0, 3, "", kSafe,
+                                      "the file is then UTF-8 without a byte order mark"));
+        } else {
+            return false;
+        }
+        f.message = message;
+        f.rule = kRuleWeaponsFile;
+        AddFinding(out, f);
+        return true;
     }
 
     // Every line that holds the first N records (and the one where the
     // plug-in stops) is tried for the shape of a record; where one is not,
     // the best edit that gives it the shape makes the finding: an error when
     // what follows from it stops the plug-in, else a warning (alike ones
-    // folded into the first).
+    // folded into the first). Past the error, the slips alike it are folded
+    // into it, so that its fix mends them too.
     void Search()
     {
-        const int last = stopped ? stopLine : LineOf(tf, l.endAt[n - 1]);
-        std::vector<Finding> warnings;
-        std::map<std::string, std::pair<size_t, std::vector<int32_t>>> kinds;  // the first, the others
+        const int end = stopped ? static_cast<int>(tf.lineStarts.size()) : LineOf(tf, l.endAt[n - 1]);
+        Folds found;
+        std::string stopKey;  // the error's kind, once it is told
         int32_t rec = 0;
-        for (int line = 1, bad; (bad = FirstBadLine(tf, line, last, RecordLine)) != 0;) {
+        for (int line = 1, bad;
+             (bad = FirstBadLine(tf, line, stopped && stopKey.empty() ? stopLine : end, RecordLine)) != 0;) {
             for (; line < bad; ++line)  // the records of the lines before it, one a line
                 rec += NextNonSpace(tf, LineStart(tf, line)) < EndOfLine(tf, LineStart(tf, line));
-            const bool error = stopped && bad <= stopLine && inStep <= bad;
+            const bool error = stopped && stopKey.empty() && bad <= stopLine && inStep <= bad;
             // With a slip again on the next lines, the edits that tell by
-            // themselves: a record that goes on on the next line, a slip in a word.
+            // themselves: a record that goes on on the next line or that
+            // shares its line, a slip in a word.
             std::vector<Repair> good;
             for (int least = 2; least >= 0 && good.empty(); --least)
                 for (const Repair& x : Repairs(tf, bad, least, RecordLine))
-                    if (least == 2 || (least == 1 ? x.kind == kLinesJoined : x.kind <= kRemarkRemoved))
+                    if (least == 2 || (least == 1 ? x.kind == kLinesJoined
+                                                  : x.kind <= kRemarkRemoved || x.kind == kLineSplit))
                         good.push_back(x);
             if (good.empty() && error)
                 return StopError(rec, bad);
             std::string key = "unrepaired";
             Finding f;
-            int32_t records = 1;
+            int32_t records = 0, told = rec;  // the records of the lines mended, the one told of
             if (good.empty()) {
                 // The lines up to where the plug-in reads in step again are the same slip's.
                 f = Unrepaired(rec, bad);
@@ -641,41 +661,27 @@ struct WeaponCheck {
                                            l.startAt.begin());
                 while (rec < laid && !FirstWord(tf, l.startAt[rec]))
                     ++rec;
-                line = rec < laid ? LineOf(tf, l.startAt[rec]) : last + 1;
-                records = 0;
+                line = rec < laid ? LineOf(tf, l.startAt[rec]) : end + 1;
             } else {
-                // The edits that leave each word in a field of its kind first.
-                std::vector<int> misfits;
-                for (const Repair& x : good)
-                    misfits.push_back(Misfits(tf, bad, x));
-                std::vector<Repair> kept;
-                for (size_t i = 0; i < good.size(); ++i)
-                    if (misfits[i] == *std::min_element(misfits.begin(), misfits.end()))
-                        kept.push_back(good[i]);
+                const std::vector<Repair> kept = Fittest(tf, bad, good);
                 f = FromRepairs(kept, rec, bad, error, &key);
                 line = bad + (kept[0].kind == kLinesJoined ? 2 : 1);
                 records = kept[0].kind == kLineSplit ? 2
                           : kept[0].kind == kRemarkRemoved && kept[0].from == LineStart(tf, bad) ? 0 : 1;
+                told += kept[0].kind == kLineSplit;
             }
             if (error) {
                 f.message = message;
-                return AddFinding(out, f);
+                stopKey = "stop " + key;  // apart from the warnings' kinds
             }
-            const auto kind = kinds.emplace(key, std::make_pair(warnings.size(), std::vector<int32_t>()));
-            if (kind.second)
-                warnings.push_back(f);
-            else
-                kind.first->second.second.push_back(rec);
+            if (stopKey.empty() || stopKey == "stop " + key)  // past the error, only the slips alike it
+                found.Add(stopKey.empty() ? key : stopKey, f, told);
             rec += records;
         }
-        for (const auto& k : kinds)
-            if (!k.second.second.empty())
-                warnings[k.second.first].notes.push_back(SameIn("record", "records", k.second.second));
-        for (size_t i = 0; i < warnings.size(); ++i) {
-            warnings[i].tag = i == 0 ? "weapons-layout" : "";  // what it leaves over folds into it
-            AddFinding(out, warnings[i]);
-        }
-        if (stopped)
+        if (stopKey.empty() && !found.list.empty())
+            found.list[0].tag = "weapons-layout";  // what it leaves over folds into it
+        found.AddTo(out);
+        if (stopped && stopKey.empty())
             StopError(rec, 0);
     }
 };
@@ -686,14 +692,11 @@ struct WeaponCheck {
 void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const Settings& s,
                 Findings& out)
 {
-    std::map<std::pair<int, std::string>, std::pair<Finding, std::vector<int32_t>>> groups;
+    Folds groups;
     auto add = [&](int32_t i, int k, const std::string& value, const std::string& text, size_t at) {
-        auto& g = groups[{k, value}];
-        if (g.second.empty()) {
-            g.first = At(tf, kWarning, at, Record(i) + ", " + Field(k) + ": " + text);
-            g.first.rule = kRuleWeaponsValue;
-        }
-        g.second.push_back(i);
+        Finding f = At(tf, kWarning, at, Record(i) + ", " + Field(k) + ": " + text);
+        f.rule = kRuleWeaponsValue;
+        groups.Add(std::to_string(k) + "/" + value, f, i);
     };
     for (int32_t i = 0; i < r.rows && i < static_cast<int32_t>(l.startAt.size()); ++i) {
         const std::vector<Span> w = WordsIn(tf.text, l.startAt[i], l.endAt[i]);
@@ -719,38 +722,7 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
                          "this one takes none of their own ways (not even type 1's normal crosshair)" +
                          (s.value[kProxyCrosshair] ? "" : " (with ProxyCrosshair on)"), w[4].b);
     }
-    for (auto& g : groups) {
-        if (g.second.second.size() > 1)
-            g.second.first.notes.push_back(SameIn("record", "records",
-                std::vector<int32_t>(g.second.second.begin() + 1, g.second.second.end())));
-        AddFinding(out, g.second.first);
-    }
-}
-
-// An encoding that the plug-in does not read: the file as a whole, or its
-// byte order mark. True when it is told.
-bool EncodingError(const TextFile& tf, const WeaponListResult& r, size_t at,
-                   const std::string& message, Findings& out)
-{
-    Finding f;
-    if (tf.encoding == kUtf16LeBom || tf.encoding == kUtf16BeBom || tf.encoding == kUtf16NoBom) {
-        f = NewFinding(kError, kFile, std::string("weapons.txt is saved as ") + EncodingName(tf.encoding));
-        f.notes.push_back("the plug-in reads the file byte by byte, as plain text, and stops at " +
-                          Record(r.record) + ", " + Field(r.field));
-        f.helps.push_back("save it as plain text (ANSI), or as UTF-8 without a byte order mark");
-    } else if (tf.encoding == kUtf8Bom && r.record == 0 && at < 3 + 1) {
-        f = At(tf, kError, 0, "weapons.txt begins with a UTF-8 byte order mark", 3);
-        f.notes.push_back("the plug-in reads the mark (the bytes EF BB BF) as the start of the "
-                          "first field, and refuses it");
-        f.fixes.push_back(EditFix(tf, kFile, 0, 3, "", kSafe,
-                                  "the file is then UTF-8 without a byte order mark"));
-    } else {
-        return false;
-    }
-    f.message = message;
-    f.rule = kRuleWeaponsFile;
-    AddFinding(out, f);
-    return true;
+    groups.AddTo(out);
 }
 
 }  // namespace
@@ -762,39 +734,26 @@ bool CheckWeaponFile(const std::string& folder, const std::string& soundFolder, 
     if (!tf.found()) {
         Finding f = UnopenedFile(tf, kFile, "\"weapons.txt\" not found.");
         if (f.helps.empty())
-            f.helps.push_back("put weapons.txt into this folder, with " + std::to_string(s.n) +
-                              " records, one a line: five whole numbers, a decimal number and a "
-                              "name without blanks, such as \"1 0 0 0 1 1.0 Pistol\"");
+            f.helps.push_back("put weapons.txt into this folder, with " + std::to_string(s.n) + " records" +
+                              kRecords);
         AddFinding(out, f);
         return false;
     }
     CheckWeaponTables(s, out);
 
-    // No file holds more records than characters: a read of that many ends
-    // where a read of N records would.
-    const uint64_t cap = tf.text.size() + 1;
-    const int32_t n = static_cast<uint64_t>(s.n) < cap ? s.n : static_cast<int32_t>(cap);
-    Tables t(n);
-    TextInput* in = new TextInput;
-    TextOpenMemory(*in, tf.text.data(), tf.text.size());
-    const WeaponListResult r = ReadWeaponListFrom(*in, n, t.t);
-    delete in;
-
-    t.rows.rows = r.status == kListRead ? n : r.record;
-    for (int32_t i = 0; i < t.rows.rows; ++i)
-        t.rows.name.push_back(t.names[i] ? t.names[i] : "");
-
-    const Layout l = ReadLayout(tf);
-    WeaponCheck c(tf, s, l, r, soundFolder, n, out);
-    if (!c.stopped || !EncodingError(tf, r, c.stopAt, c.message, out)) {
+    WeaponRows t;
+    WeaponListResult r;
+    const Layout l = ReadLayout(tf, s.n, &t, &r);
+    WeaponCheck c(tf, s, l, r, soundFolder, s.n, out);
+    if (!c.stopped || !c.EncodingError()) {
         c.Search();
         c.Surplus();
     }
     for (Finding& f : out.list)
         if (f.tag == "weapons-layout")
             f.tag.clear();
-    WarnValues(tf, l, t.rows, s, out);
-    *rows = t.rows;
+    WarnValues(tf, l, t, s, out);
+    *rows = t;
     return r.status == kListRead;
 }
 
@@ -803,7 +762,9 @@ int32_t CountWeaponRecords(const std::string& folder)
     const TextFile tf = LoadText(folder, kFile);
     if (!tf.found())
         return -1;
-    return static_cast<int32_t>(ReadLayout(tf).startAt.size());
+    WeaponRows rows;
+    WeaponListResult r;
+    return static_cast<int32_t>(ReadLayout(tf, 0, &rows, &r).startAt.size());
 }
 
 void PrintWeaponTable(const WeaponRows& r)

@@ -109,12 +109,18 @@ run "$S3" "$W3" 'Pistol 0\nCarbine 0\nShotgun 0\n' 0 \
 run "$S3" "$W3" '0\n7\n0\n' 1 \
   '{d}/weaponsound.txt:2:1: error: entry 1 (weapon type 1): expected a sound type 0 to 6, found "7"'
 
+# notes_apart DIR: no place holds two notes (each tells something of its own).
+notes_apart() {
+  grep -o '^[^ ]*:[0-9]*:[0-9]*: note:' "$1/out.txt" | sort | uniq -d | grep -q . &&
+    { echo "case $n: two notes at one place"; cat "$1/out.txt"; failed=1; }
+}
 # Fresh slips in a file of four records, one a row (status|record 1's line|
 # what the check says): one finding each, at the place to edit; what the slip
 # breaks further on is a note of it.
 while IFS='|' read -r status line want; do
   run '[TARQUELL]\nWeaponID=4\n' "1 0 0 0 1 1.0 Pistol\n$line\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n" - "$status" "$want"
   [ "$(grep -c ': error: \|: warning: ' "$dir/case$n/out.txt")" -eq 1 ] || { echo "case $n: not one finding"; failed=1; }
+  notes_apart "$dir/case$n"
 done <<'EOF'
 1|1 0 0 0 2 1.5x Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1), field 6 (aiming zoom): "1.5x" has "x" after the number
 1|1 0 0 0 2 1.5 Shotgun # pump|{d}/weapons.txt:2:23: error: a remark "# pump": weapons.txt takes no remarks
@@ -125,12 +131,44 @@ done <<'EOF'
 1|1\t0 0\t 0 2 1,5\tShotgun|{d}/weapons.txt:2:12: error: record 1 (weapon type 1), field 6 (aiming zoom): "1,5" has a decimal comma
 1|0x1F 0 0 0 2 1.5 Shotgun|help: write 31 in place of "0x1F" on line 2: the same number in decimal [safe]
 0|1 0 0 0 2 1.5 Shotgun 1 0 0 0 1 1.0 Revolver|{d}/weapons.txt:4:1: note: 1 record after the 4
+1|1 0 0 0 2 wide Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1), field 6 (aiming zoom): expected a decimal number such as 1.0, found "wide"
+1|1 0 0 0 2 1.5 2 Shotgun|{d}/weapons.txt:2:15: error: record 1 (weapon type 1): "2" is a field too many
+1|1 0 0 0 2 Shotgun|{d}/weapons.txt:2:11: error: record 1 (weapon type 1): field 6 (aiming zoom) is missing
+0|1 0 0\n0 2\n1.5 Shotgun|{d}/weapons.txt:2:1: warning: line 2 does not hold one record of seven fields
 EOF
+# Slips of one kind whose edits differ in safety are not folded into one fix.
+run '[TARQUELL]\nWeaponID=4\n' '0x1F 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1.5 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  'help: write 31 in place of "0x1F" on line 1: the same number in decimal (tried: it brings up an error'
+grep -q 'in place of "1.5".*\[safe\]' "$dir/case$n/out.txt" && { echo "case $n: an edit that needs a choice in a safe fix"; failed=1; }
+# A line break moved into the next record: no one edit mends it; the place where that record starts.
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol 2\n0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
+  '{d}/weapons.txt:1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts at "2"' \
+  'note: no single edit of line 1 gives it the shape of a record' '(1 warning)'
+grep -q 'starts here' "$dir/case$n/out.txt" && { echo "case $n: the finding's place told again as a note"; failed=1; }
+# A number that the reader refuses whole: nothing told of a part of it.
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 2 1.0e Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
+  '{d}/weapons.txt:2:11: error: record 1 (weapon type 1), field 6 (aiming zoom): "1.0e" has "e" after the number'
+grep -q 'takes 1.0 and' "$dir/case$n/out.txt" && { echo "case $n: a part of a refused number told as taken"; failed=1; }
 # The same slip on the next line again does not hide the first one.
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma' '(1 error, 0 warnings)'
-run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1\n1.0 Pistol\n1 0 0 0 1\n1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
-  '{d}/weapons.txt:1:10: warning: record 0 (weapon type 0) goes on on line 2' 'note: the same in record 1' '(1 warning)'
+# A slip of one kind on several records: one finding (where the plug-in
+# stops, or a warning in a file that loads), whose safe edit mends every
+# place (its help names three and counts the others) and is tried as a
+# whole before it is shown.
+while IFS='|' read -r records status count weapons place same help; do
+  run "[TARQUELL]\nWeaponID=$records\n" "$weapons" - "$status" "{d}/weapons.txt:$place" "note: the same in $same" \
+    "help: $help [safe]" "$count"
+  d="$dir/case$n"
+  "$check" --fix "$d" >"$d/fix.txt" 2>&1 && grep -qF '(0 warnings)' "$d/fix.txt" ||
+    { echo "case $n: --fix leaves findings"; cat "$d/fix.txt"; failed=1; }
+done <<'EOF'
+4|1|(1 error, 0 warnings)|1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma|record 1|write 1.5 in place of "1,5" on line 1, and write 1.0 in place of "1,0" on line 2: decimal numbers take a full stop
+4|1|(1 error, 0 warnings)|1 0 0 0 1 1.0 Pistol # a\n1 0 0 0 1 1.0 Shotgun # b\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:22: error: a remark "# a": weapons.txt takes no remarks|record 1|remove "# a" from line 1, and remove "# b" from line 2: weapons.txt takes no remarks
+5|1|(1 error, 0 warnings)|1 0 0 0 1 1,5 Pistol\n1 0 0 0 1 1,0 Shotgun\n1 0 0 0 1 0,5 Rifle\n1 0 0 0 1 2,5 Sniper\n1 0 0 0 1 1,1 Carbine\n|1:11: error: record 0 (weapon type 0), field 6 (aiming zoom): "1,5" has a decimal comma|records 1, 2, 3, 4|write 1.5 in place of "1,5" on line 1, and write 1.0 in place of "1,0" on line 2, and write 0.5 in place of "0,5" on line 3, and the same at 2 more places: decimal numbers take a full stop
+4|0|(1 warning)|1 0 0 0 1\n1.0 Pistol\n1 0 0 0 1\n1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n|1:10: warning: record 0 (weapon type 0) goes on on line 2|record 1|join line 2 to line 1, and join line 4 to line 3: one record a line, which the plug-in reads the same
+4|0|(1 warning)|1 0 0 0 1 1.0 Pistol 1 0 0 0 1 1.0 Sawn\n1 0 0 0 1 1.0 Rifle 1 0 0 0 1 1.0 Carbine\n|1:22: warning: line 1 holds more than one record: record 1 (weapon type 1) starts at "1"|record 3|break line 1 before column 22, and break line 2 before column 21: one record a line, which the plug-in reads the same
+EOF
 # A record left out, or pasted twice away from its original: the labels of
 # weaponsound.txt tell where.
 L4='Pistol 0\nShotgun 0\nRifle 0\nCarbine 0\n'
@@ -143,6 +181,13 @@ run '[TARQUELL]\nWeaponID=4\nProxySound=1\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.
 run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' "$L4" 0 \
   '{d}/weapons.txt:4:1: warning: record 3 (weapon type 3) repeats record 1 ("Shotgun"): a record pasted twice?' \
   '{d}/weapons.txt:5:1: note: 1 record after the 4' 'help: remove line 4: the copy [needs a choice]'
+# At the end: a record left out of a file without a final line break, and one
+# added after the labelled ones that copies none (the plain surplus).
+run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Rifle' "$L4" 1 \
+  '{d}/weapons.txt:3:20: error: record 3 (weapon type 3), labelled "Carbine" in weaponsound.txt, is missing at the end' \
+  'help: add the line "1 0 0 0 1 1.0 Carbine" at the end: its fields of your choice'
+run "$S3" "$W3"'1 0 0 0 1 1.0 Rifle\n' 'Pistol 0\nShotgun 0\nCarbine 0\n' 0 \
+  '{d}/weapons.txt:4:1: warning: 1 record after the 3 that the plug-in reads' '(1 warning)'
 # Nothing tells which: the range where it can be.
 run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Rifle\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:4:1: error: record 3 (weapon type 3): expected a record, found the end of the file' \
