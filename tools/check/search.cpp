@@ -9,8 +9,6 @@ namespace {
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-size_t LineStart(const TextFile& tf, int n) { return tf.lineStarts[n - 1]; }
-
 // Every line of piece has the shape.
 bool Shaped(const std::string& piece, const LineShape& shape)
 {
@@ -23,32 +21,12 @@ bool Shaped(const std::string& piece, const LineShape& shape)
     }
 }
 
-struct Word {
-    size_t b, e;
-};
-
-std::vector<Word> WordsOf(const std::string& t, size_t b, size_t e)
-{
-    std::vector<Word> words;
-    while (b < e) {
-        while (b < e && IsSpace(t[b]))
-            ++b;
-        size_t w = b;
-        while (w < e && !IsSpace(t[w]))
-            ++w;
-        if (w > b)
-            words.push_back({b, w});
-        b = w;
-    }
-    return words;
-}
-
 // The edits tried at the words of line n and at its end.
 void EditsOfLine(const TextFile& tf, int n, std::vector<Repair>& out)
 {
     const std::string& t = tf.text;
     const size_t ls = LineStart(tf, n), le = EndOfLine(tf, LineStart(tf, n));
-    const std::vector<Word> words = WordsOf(t, ls, le);
+    const std::vector<Span> words = WordsIn(t, ls, le);
     auto add = [&](RepairKind k, size_t at, size_t word, size_t from, size_t to, const char* text) {
         out.push_back({k, at, word, from, to, text});
     };

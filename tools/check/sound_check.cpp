@@ -77,12 +77,8 @@ bool Digit(char c) { return c >= '0' && c <= '9'; }
 // each a whole number of its kind that fits, and no digit after them on the
 // line (it would begin the next entry). A line without digits (blank, a
 // label or a remark) has the shape too.
-struct Word {
-    size_t b, e;  // in the line
-};
-
 struct LineRead {
-    std::vector<Word> words;
+    std::vector<Span> words;  // in the line
     int typeWord = -1;  // the word that holds the line's first digit; -1: none
     int type = -1;      // that digit
     int bad = -1;       // the first word out of shape; words.size(): numbers missing; -1: none
@@ -106,11 +102,8 @@ bool Reads(TextInput& in, const char* word, size_t size, char kind)
 LineRead ReadLine(TextInput& in, const std::string& line)
 {
     LineRead r;
-    const char* blank = " \t\n\v\f\r";
     const size_t from = line.compare(0, 3, "\xEF\xBB\xBF") ? 0 : 3;  // the byte order mark holds no digit
-    for (size_t p = line.find_first_not_of(blank, from); p < line.size();
-         p = line.find_first_not_of(blank, r.words.back().e))
-        r.words.push_back({p, std::min(line.find_first_of(blank, p), line.size())});
+    r.words = WordsIn(line, from, line.size());
     const int n = static_cast<int>(r.words.size());
     auto digits = [&](int j) {
         return std::any_of(&line[r.words[j].b], &line[0] + r.words[j].e, Digit);
@@ -209,7 +202,6 @@ long DigitLines(const std::string& t, size_t b, size_t e)
     return lines + digit;
 }
 
-size_t LineStart(const TextFile& tf, int line) { return tf.lineStarts[line - 1]; }
 int Lines(const TextFile& tf) { return static_cast<int>(tf.lineStarts.size()); }
 
 // The end of line bad and the one after it: what a repair of line bad touches.

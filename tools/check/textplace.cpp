@@ -63,6 +63,20 @@ std::string LineText(const TextFile& f, int line)
     return f.text.substr(b, LineEnd(f, b) - b);
 }
 
+std::vector<Span> WordsIn(const std::string& t, size_t b, size_t e)
+{
+    std::vector<Span> words;
+    for (size_t w = b; b < e; b = w) {
+        while (b < e && IsSpace(t[b]))
+            ++b;
+        for (w = b; w < e && !IsSpace(t[w]);)
+            ++w;
+        if (w > b)
+            words.push_back({b, w});
+    }
+    return words;
+}
+
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

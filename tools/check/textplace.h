@@ -5,6 +5,7 @@
 #include <stddef.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/check/textfile.h"
 
@@ -51,3 +52,15 @@ size_t EndOfLine(const TextFile& f, size_t offset);
 
 // The line (from 1) of an offset.
 int LineOf(const TextFile& f, size_t offset);
+
+// Where line n (from 1) starts.
+inline size_t LineStart(const TextFile& f, int n) { return f.lineStarts[n - 1]; }
+
+// A word (a run of characters other than white space): where it starts and
+// ends in a text.
+struct Span {
+    size_t b, e;
+};
+
+// The words of t from b to e.
+std::vector<Span> WordsIn(const std::string& t, size_t b, size_t e);

@@ -99,25 +99,6 @@ struct OneRecord {
     ~OneRecord() { free(name); }
 };
 
-// A word: where it starts and ends in a text.
-struct Span {
-    size_t b, e;
-};
-
-std::vector<Span> WordsIn(const std::string& t, size_t b, size_t e)
-{
-    std::vector<Span> words;
-    for (size_t w = b; b < e; b = w) {
-        while (b < e && IsSpace(t[b]))
-            ++b;
-        for (w = b; w < e && !IsSpace(t[w]);)
-            ++w;
-        if (w > b)
-            words.push_back({b, w});
-    }
-    return words;
-}
-
 // The shape of a line of weapons.txt: one record, or nothing but white
 // space. A record is seven words: five whole numbers that fit 32 bits, a
 // decimal number that fits a float, a name of 1 to 1023 characters.
@@ -135,8 +116,6 @@ bool RecordLine(const std::string& line)
     }
     return w.empty() || (w.size() == 7 && w[6].e - w[6].b <= 1023);
 }
-
-size_t LineStart(const TextFile& tf, int line) { return tf.lineStarts[line - 1]; }
 
 // The first word of the line that holds at is at.
 bool FirstWord(const TextFile& tf, size_t at)
