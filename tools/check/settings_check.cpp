@@ -4,6 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "core/guards.h"
 #include "tools/check/rules.h"
 #include "tools/check/textplace.h"
@@ -202,14 +205,10 @@ std::string CountAdvice(const Settings& s, int k, const std::string& value)
 Settings LoadSettings(const std::string& folder)
 {
     Settings s;
-    s.profile = LoadProfile(InFolder(folder, kIni));
-    if (s.profile.state == kFileMissing) {
-        // Another letter case is the same file to Windows.
-        const TextFile other = LoadText(folder, kIni);
-        if (other.state != kFileMissing)
-            s.profile = LoadProfile(other.path);
-        s.profile.near = other.near;
-    }
+    // Found in any letter case, as Windows finds it.
+    const TextFile file = LoadText(folder, kIni);
+    s.profile = LoadProfile(file.path);
+    s.profile.near = file.near;
 #ifdef _WIN32
     // An edit under trial: the system's settings reader reads a copy of it.
     if (const std::string* trial = ContentSet(s.profile.path)) {
@@ -378,14 +377,9 @@ void CheckProfile(const Settings& s, Findings& out)
                                    e.key.size());
             f.notes.push_back("not a key of the plug-in: it has no effect");
             int best = -1;
-            size_t bestDistance = 4;
-            for (int j = 0; j < kKeyCount; ++j) {
-                size_t d = Distance(e.key, kKeys[j].name);
-                if (d < bestDistance) {
-                    bestDistance = d;
+            for (int j = 0; j < kKeyCount; ++j)
+                if (Distance(e.key, kKeys[j].name) < (best < 0 ? 4 : Distance(e.key, kKeys[best].name)))
                     best = j;
-                }
-            }
             if (best >= 0)
                 f.helps.push_back(std::string("did you mean ") + kKeys[best].name + "?");
             AddFinding(out, f);
@@ -492,6 +486,16 @@ bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size
     return !refused;
 }
 
+// Tables of N rows (name, bytes of a row) in install order, up to the first
+// that cannot be had.
+void CheckRows(const Settings& s, std::initializer_list<std::pair<const char*, uint32_t>> tables,
+               Findings& out)
+{
+    for (const auto& t : tables)
+        if (!CheckTable(s, kWeaponID, static_cast<uint32_t>(s.n), t.second, t.first, out))
+            return;
+}
+
 }  // namespace
 
 void CheckWeaponModel(const Settings& s, Findings& out)
@@ -544,23 +548,14 @@ void CheckWeaponID(const Settings& s, Findings& out)
 
 void CheckWeaponTables(const Settings& s, Findings& out)
 {
-    const uint32_t n = static_cast<uint32_t>(s.n);
     // Steps 4 to 12 and 14, in their order.
-    const char* const bytes[] = {"fire type", "projectile type", "physics type", "explosion type",
-                                 "crosshair type"};
-    for (const char* name : bytes)
-        if (!CheckTable(s, kWeaponID, n, 1, name, out))
-            return;
-    if (CheckTable(s, kWeaponID, n, 4, "aiming zoom", out))
-        CheckTable(s, kWeaponID, n, 4, "weapon name", out);
+    CheckRows(s, {{"fire type", 1}, {"projectile type", 1}, {"physics type", 1}, {"explosion type", 1},
+                  {"crosshair type", 1}, {"aiming zoom", 4}, {"weapon name", 4}}, out);
 }
 
 void CheckSoundTables(const Settings& s, Findings& out)
 {
-    const uint32_t n = static_cast<uint32_t>(s.n);
-    if (CheckTable(s, kWeaponID, n, 1, "sound type", out) &&
-        CheckTable(s, kWeaponID, n, 5 * 4, "sound parameter", out))
-        CheckTable(s, kWeaponID, n, 3 * 4, "sound float", out);
+    CheckRows(s, {{"sound type", 1}, {"sound parameter", 5 * 4}, {"sound float", 3 * 4}}, out);
 }
 
 void CheckWeaponData(const Settings& s, Findings& out)
