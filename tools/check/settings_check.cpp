@@ -206,9 +206,7 @@ Settings LoadSettings(const std::string& folder)
 {
     Settings s;
     // Found in any letter case, as Windows finds it.
-    const TextFile file = LoadText(folder, kIni);
-    s.profile = LoadProfile(file.path);
-    s.profile.near = file.near;
+    s.profile = LoadProfile(LoadText(folder, kIni));
 #ifdef _WIN32
     // An edit under trial: the system's settings reader reads a copy of it.
     if (const std::string* trial = ContentSet(s.profile.path)) {
@@ -250,7 +248,7 @@ void CheckProfile(const Settings& s, Findings& out)
         } else if (p.state == kFileUnreadable) {
             f.text = "tarquell.ini cannot be read: " + p.reason;
             f.notes.push_back("the settings reader gets nothing from it: " + kDefaults);
-        } else if (p.found() && p.encoding == kUtf16NoBom) {
+        } else if (p.encoding == kUtf16NoBom) {
             f.text = "tarquell.ini is saved as UTF-16 without a byte order mark";
             f.notes.push_back("the settings reader reads it byte by byte and finds no section in it: " +
                               kDefaults);
