@@ -320,7 +320,7 @@ void CheckProfile(const Settings& s, Findings& out)
                                sec.line, sec.column, sec.name.size());
         f.notes.push_back("only section [TARQUELL] is read: the " + std::to_string(keys) +
                           (keys == 1 ? " key" : " keys") + " of the plug-in in [" + sec.name +
-                          "] have no effect");
+                          (keys == 1 ? "] has no effect" : "] have no effect"));
         if (&sec == header) {
             // A slip of the pen is mended as written; another name is a choice.
             const size_t at = static_cast<size_t>(sec.column - 1);
@@ -600,17 +600,15 @@ std::string KeyState(const Settings& s, const char* key)
     const int k = KnownKey(key);
     if (k < 0)
         return key;
-    if (!Given(s, static_cast<SettingKey>(k)))
-        return kKeys[k].count ? std::string(key) + " not given" : std::string(key) + " is 0";
-    return std::string(key) + " = " + std::to_string(s.value[k]);
+    return std::string(key) + (Given(s, static_cast<SettingKey>(k)) ? " = " + std::to_string(s.value[k])
+                               : kKeys[k].count                      ? " not given"
+                                                                     : " is 0");
 }
 
 void PrintSettings(const Settings& s, bool groups)
 {
-    if (s.profile.found())
-        printf("Settings: %s\n", s.profile.path.c_str());
-    else
-        printf("Settings: %s (not read: every key has its default)\n", s.profile.path.c_str());
+    printf("Settings: %s%s\n", s.profile.path.c_str(),
+           s.profile.found() ? "" : " (not read: every key has its default)");
     for (int k = 0; k < kKeyCount; ++k) {
         printf("  %-17s %6d  ", kKeys[k].name, s.value[k]);
         printf(Given(s, static_cast<SettingKey>(k)) ? kKeys[k].given : kKeys[k].unset, s.value[k]);
