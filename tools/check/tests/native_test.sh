@@ -194,6 +194,30 @@ printf '[TARQUELL]\nWeaponID=48\nWeaponData=90\n' | cmp -s - "$d/tarquell.ini" &
 run '[TARQUELL]\nWeaponData=90\nProxySound=1\n' "$W48\n" "$(printf '0\\n%.0s' $(seq 1 48))" 0 \
   '{d}/weaponsound.txt:48:1: warning: 1 entry after the 47' \
   'help: insert the line "WeaponID=48" before line 2: the entries in weaponsound.txt'
+# The count goes where tarquell.ini can take it: a line after a header that
+# ends the file, the entry of WeaponID rewritten, else in words.
+run '[TARQUELL]\n' "$W48\n" - 0 'help: insert the line "WeaponID=48" before line 2: the records in weapons.txt'
+run '[TARQUELL]\nWeaponData=90\nWeaponID=-1\n' "$W48\n" - 0 \
+  'help: write WeaponID=48 in place of "WeaponID=-1" on line 3: the records in weapons.txt [safe]'
+run - "$W48\n" - 0 'help: to use them, give WeaponID = 48 in tarquell.ini'
+
+# Entries that the settings reader does not read as they look.
+run '[TARQUELL]\nWeaponID="3"\n' "$W3" - 0 '  WeaponID               3  N = 3 weapon types' '(0 warnings)'
+run '[TARQUELL]\nWeaponID=3 ; three\n' "$W3" - 0 \
+  '{d}/tarquell.ini:2:10: warning: WeaponID = "3 ; three" is not a plain decimal number' \
+  'help: write WeaponID=3 without the text after it'
+run '[TARQUELL]\nWeaponID=3\nMaxWeapons 60\n' "$W3" - 0 \
+  '{d}/tarquell.ini:3:1: warning: "MaxWeapons 60" has no "="' 'help: write settings as Key=value, or begin a remark with ";"'
+run '[TARQUELL]\nWeaponID=3\n[Other]\nProxySound=1\n' "$W3" - 0 \
+  '{d}/tarquell.ini:3:2: warning: section [Other] is not read' 'the 1 key of the plug-in in [Other] has no effect'
+run 'WeaponCount=3\n' "$W3" - 1 \
+  '{d}/tarquell.ini: warning: no section [TARQUELL]: every key has its default' 'help: begin the settings with a line [TARQUELL]'
+# A count that the plug-in refuses because its value is no plain number:
+# one finding, with the advice for the value.
+run '[TARQUELL]\nWeaponID=3\nWeaponData=abc\n' "$W3" - 1 \
+  '{d}/tarquell.ini:3:12: error: WeaponData = "abc" is not a plain decimal number' \
+  '{d}/tarquell.ini:3:12: note: the plug-in then stops here: WeaponData = 0: the weapon info table needs at least 69' \
+  'help: write a whole number, such as WeaponData=90' '(1 error, 0 warnings)'
 
 # The modder's mistakes named at their cause: place, severity, and the key
 # phrase of the help, built from the modder's own values; a breakage further
