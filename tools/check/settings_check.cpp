@@ -179,22 +179,23 @@ std::string Mib(uint64_t bytes)
 }
 
 // What to write for a count key whose value is not a plain decimal number,
-// from the value itself: hexadecimal in decimal, the number before trailing
-// text, else the records of weapons.txt (for WeaponID).
+// from the value itself when it shows a number that the plug-in takes:
+// hexadecimal in decimal, the number before trailing text; else the records
+// of weapons.txt (for WeaponID), else an example.
 std::string CountAdvice(const Settings& s, int k, const std::string& value)
 {
     const std::string key = kKeys[k].name;
-    size_t i = value[0] == '-' || value[0] == '+' ? 1 : 0;
-    if (value.size() > i + 2 && value[i] == '0' && (value[i + 1] == 'x' || value[i + 1] == 'X')) {
-        const long long v = strtoll(value.c_str() + i + 2, nullptr, 16);
-        return "write " + key + "=" + (value[0] == '-' ? "-" : "") + std::to_string(v) +
-               ", the same number in decimal";
-    }
+    const size_t i = value[0] == '-' || value[0] == '+' ? 1 : 0;
+    const bool hex = value.size() > i + 2 && value[i] == '0' && (value[i + 1] == 'x' || value[i + 1] == 'X');
     size_t d = i;
     while (d < value.size() && value[d] >= '0' && value[d] <= '9')
         ++d;
-    if (d > i && d - i <= 9)
-        return "write " + key + "=" + value.substr(0, d) + " without the text after it";
+    const long long v = (value[0] == '-' ? -1 : 1) * (hex ? strtoll(value.c_str() + i + 2, nullptr, 16)
+                                                          : atoll(value.substr(i, d - i).c_str()));
+    const int32_t least = k == kWeaponData ? kMinWeaponData : 1;
+    if ((hex || (d > i && d - i <= 9)) && (v == -1 || v >= least))
+        return "write " + key + "=" + std::to_string(v) +
+               (hex ? ", the same number in decimal" : " without the text after it");
     if (k == kWeaponID && s.records >= 1)
         return "write WeaponID=" + std::to_string(s.records) + ", the records in weapons.txt";
     return "write a whole number, such as " + key + "=" + (k == kWeaponData ? "90" : "60");

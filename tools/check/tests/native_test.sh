@@ -213,11 +213,13 @@ run '[TARQUELL]\nWeaponID=3\n[Other]\nProxySound=1\n' "$W3" - 0 \
 run 'WeaponCount=3\n' "$W3" - 1 \
   '{d}/tarquell.ini: warning: no section [TARQUELL]: every key has its default' 'help: begin the settings with a line [TARQUELL]'
 # A count that the plug-in refuses because its value is no plain number:
-# one finding, with the advice for the value.
-run '[TARQUELL]\nWeaponID=3\nWeaponData=abc\n' "$W3" - 1 \
-  '{d}/tarquell.ini:3:12: error: WeaponData = "abc" is not a plain decimal number' \
-  '{d}/tarquell.ini:3:12: note: the plug-in then stops here: WeaponData = 0: the weapon info table needs at least 69' \
-  'help: write a whole number, such as WeaponData=90' '(1 error, 0 warnings)'
+# one finding, with advice that the plug-in takes (not the number shown).
+for v in abc 0x20 12abc; do
+  run "[TARQUELL]\nWeaponID=3\nWeaponData=$v\n" "$W3" - 1 \
+    "{d}/tarquell.ini:3:12: error: WeaponData = \"$v\" is not a plain decimal number" \
+    '{d}/tarquell.ini:3:12: note: the plug-in then stops here: WeaponData = ' 'the weapon info table needs at least 69' \
+    'help: write a whole number, such as WeaponData=90' '(1 error, 0 warnings)'
+done
 
 # The modder's mistakes named at their cause: place, severity, and the key
 # phrase of the help, built from the modder's own values; a breakage further
