@@ -565,8 +565,9 @@ void CheckWeaponData(const Settings& s, Findings& out)
     const int64_t needed = static_cast<int64_t>(s.n) + 22;
     if (s.n > kDefaultWeaponTypes && (v == -1 || (v >= kMinWeaponData && v < needed))) {
         Finding f = v == -1 ? CountFinding(s, kWarning, kWeaponID,
-                                           "weapon types 47 to " + std::to_string(s.n - 1) +
-                                               " have no weapon info records of their own")
+                                           s.n == 48 ? "weapon type 47 has no weapon info record of its own"
+                                                     : "weapon types 47 to " + std::to_string(s.n - 1) +
+                                                           " have no weapon info records of their own")
                             : CountFinding(s, kWarning, kWeaponData,
                                            "WeaponData = " + std::to_string(v) + ": weapon type " +
                                                std::to_string(s.n - 1) + " uses weapon info record " +

@@ -196,7 +196,8 @@ run '[TARQUELL]\nWeaponData=90\nProxySound=1\n' "$W48\n" "$(printf '0\\n%.0s' $(
   'help: insert the line "WeaponID=48" before line 2: the entries in weaponsound.txt'
 # The count goes where tarquell.ini can take it: a line after a header that
 # ends the file, the entry of WeaponID rewritten, else in words.
-run '[TARQUELL]\n' "$W48\n" - 0 'help: insert the line "WeaponID=48" before line 2: the records in weapons.txt'
+run '[TARQUELL]\n' "$W48\n" - 0 'help: insert the line "WeaponID=48" before line 2: the records in weapons.txt' \
+  'it brings up a warning in tarquell.ini: weapon type 47 has no weapon info record of its own'
 run '[TARQUELL]\nWeaponData=90\nWeaponID=-1\n' "$W48\n" - 0 \
   'help: write WeaponID=48 in place of "WeaponID=-1" on line 3: the records in weapons.txt [safe]'
 run - "$W48\n" - 0 'help: to use them, give WeaponID = 48 in tarquell.ini'
