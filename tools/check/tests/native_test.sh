@@ -154,6 +154,11 @@ run '[TARQUELL]\nWeaponID=300\n' "$W3" - 1 \
   '{d}/weapons.txt:4:1: note: the plug-in then stops here: record 3' \
   'help: give WeaponID = 3, the records in weapons.txt'
 run '[TARQUELL]\nWeaponID=200\n' "$W3" - 1 'the game sees -56 there' 'the game sees -57'
+run '[TARQUELL]\nWeaponID=200\n' "$(seq 1 200 | sed 's/.*/1 0 0 0 1 1.0 W&/')\n" - 0 \
+  '{d}/tarquell.ini:2:10: warning: WeaponID = 200 is more than' 'help: give WeaponID of at most 127'
+run '[TARQUELL]\nWeaponID=abc\n' "$W3" - 1 \
+  '{d}/tarquell.ini:2:10: error: WeaponID = "abc" is not a plain decimal number' \
+  'help: write WeaponID=3, the records in weapons.txt' '(1 error, 0 warnings)'
 run '[TARQUEL]\nWeaponID=3\nProxySound=1\nProxyFireType=1\n' "$W3" - 1 \
   '{d}/tarquell.ini:1:2: error: section [TARQUEL]: did you mean [TARQUELL]?' 'the 3 keys of the plug-in' \
   'help: write TARQUELL in place of "TARQUEL" on line 1 (tried: it brings up an error in weaponsound.txt'
@@ -419,6 +424,18 @@ if [ "$(id -u)" != 0 ]; then  # root reads every file
   mkdir -p "$dir/case$((n + 1))" && printf "$W3" >"$dir/case$((n + 1))/weapons.txt" &&
     chmod 000 "$dir/case$((n + 1))/weapons.txt"
   run '[TARQUELL]\nWeaponID=3\n' - - 1 '{d}/weapons.txt: error: weapons.txt cannot be read: Permission denied'
+fi
+# No tarquell.ini to read: every default, and what stands in its place.
+mkdir -p "$dir/case$((n + 1))/tarquell.ini"
+run - "$W3" - 1 '{d}/tarquell.ini: warning: tarquell.ini is a folder, not a file' \
+  'note: the settings reader finds no file: every key has its default'
+mkdir -p "$dir/case$((n + 1))" && printf '[TARQUELL]\nWeaponID=3\n' >"$dir/case$((n + 1))/tarquell.ini.txt"
+run - "$W3" - 1 \
+  'help: "tarquell.ini.txt" is here: rename it to "tarquell.ini" (Windows may hide its last extension)'
+if [ "$(id -u)" != 0 ]; then
+  mkdir -p "$dir/case$((n + 1))" && printf '[TARQUELL]\n' >"$dir/case$((n + 1))/tarquell.ini" &&
+    chmod 000 "$dir/case$((n + 1))/tarquell.ini"
+  run - "$W3" - 1 '{d}/tarquell.ini: warning: tarquell.ini cannot be read: Permission denied'
 fi
 
 # Where the plug-in reads its files: tarquell.asi in the game folder, a folder
