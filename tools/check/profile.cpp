@@ -2,13 +2,12 @@
 #include "tools/check/widepath.h"
 
 #include <stdio.h>
-#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #ifdef _WIN32
 #include <windows.h>
+#undef near  // of the headers' 16-bit past; a field name here
 #endif
 
 namespace {
@@ -56,23 +55,16 @@ std::string FromUtf16(const std::string& bytes, bool bigEndian)
 
 }  // namespace
 
-Profile LoadProfile(const std::string& path)
+Profile LoadProfile(const TextFile& file)
 {
     Profile p;
-    p.path = path;
-    struct stat st;
-    if (StatPath(path, &st) != 0)
+    p.state = file.state;
+    p.path = file.path;
+    p.reason = file.reason;
+    p.near = file.near;
+    if (!p.found())
         return p;
-    if ((st.st_mode & S_IFMT) == S_IFDIR) {
-        p.state = kFileFolder;
-        return p;
-    }
-    std::string text;
-    if (!ReadBytes(path, &text, &p.reason)) {
-        p.state = kFileUnreadable;
-        return p;
-    }
-    p.state = kFileText;
+    std::string text = file.raw;
     p.encoding = EncodingOf(text);
     if (p.encoding == kUtf16LeBom || p.encoding == kUtf16BeBom)
         text = FromUtf16(text, p.encoding == kUtf16BeBom);
@@ -104,20 +96,19 @@ Profile LoadProfile(const std::string& path)
             p.sections.push_back({section, line, static_cast<int>(raw.find_first_not_of(" \t", at) + 1)});
             continue;
         }
-        size_t eq = s.find('=');
+        ProfileEntry e;
+        e.section = section;
+        e.line = line;
+        const size_t eq = s.find('=');
         if (eq == std::string::npos) {
-            ProfileEntry e;
-            e.section = section;
             const size_t key = s.find_first_of(" \t:");
+            const size_t value = s.find_first_not_of(" \t:", key);  // npos without a key
             e.key = s.substr(0, key);
-            e.value = key == std::string::npos ? "" : Trim(s.substr(s.find_first_not_of(" \t:", key) == std::string::npos ? s.size() : s.find_first_not_of(" \t:", key)));
-            e.line = line;
+            e.value = value == std::string::npos ? "" : Trim(s.substr(value));
             e.column = static_cast<int>(raw.find_first_not_of(" \t") + 1) - (mark ? 3 : 0);
             p.loose.push_back(e);
             continue;
         }
-        ProfileEntry e;
-        e.section = section;
         e.key = Trim(s.substr(0, eq));
         e.value = Trim(s.substr(eq + 1));
         const size_t rawEq = raw.find('=');
@@ -127,7 +118,6 @@ Profile LoadProfile(const std::string& path)
         if (e.value.size() >= 2 && (e.value[0] == '"' || e.value[0] == '\'') &&
             e.value.back() == e.value[0])
             e.value = e.value.substr(1, e.value.size() - 2);
-        e.line = line;
         p.entries.push_back(e);
     }
     return p;

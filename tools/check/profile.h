@@ -42,11 +42,11 @@ struct Profile {
     bool found() const { return state == kFileText; }
 };
 
-// Reads the file as the platform's settings reader does: plain bytes, or
-// UTF-16 (either byte order) when it begins with a byte order mark; a UTF-8
-// mark is read as part of line 1, as the settings reader of Windows does
-// (lines keeps line 1 without it, for showing).
-Profile LoadProfile(const std::string& path);
+// Reads the file (as LoadText found it) as the platform's settings reader
+// does: its plain bytes, or UTF-16 (either byte order) when it begins with a
+// byte order mark; a UTF-8 mark is read as part of line 1, as the settings
+// reader of Windows does (lines keeps line 1 without it, for showing).
+Profile LoadProfile(const TextFile& file);
 
 // The value of section TARQUELL's key, or iDefault when it is absent: through
 // GetPrivateProfileIntA in the Windows build, as the plug-in reads it; in a

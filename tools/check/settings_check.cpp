@@ -4,6 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "core/guards.h"
 #include "tools/check/rules.h"
 #include "tools/check/textplace.h"
@@ -18,14 +21,29 @@ namespace {
 
 struct KeyInfo {
     const char* name;
-    bool count;  // count key (default -1) or switch key (default 0)
+    bool count;         // count key (default -1) or switch key (default 0)
+    const char* unset;  // what the default means
+    const char* given;  // what a given value means; %d: the value
 };
 
 const KeyInfo kKeys[kKeyCount] = {
-    {"WeaponModel", true},       {"WeaponID", true},         {"ProxyFireType", false},
-    {"ProxyProjectType", false}, {"ProxyPhysicType", false}, {"ProxyExplodeType", false},
-    {"ProxyCrosshair", false},   {"ProxyAimingZoom", false}, {"ProxySound", false},
-    {"WeaponData", true},        {"ReloadTables", false},    {"WriteLog", false},
+    {"WeaponModel", true, "not given: the game keeps its own weapon model table",
+     "a weapon model table of %d records"},
+    {"WeaponID", true, "not given: N = 47 weapon types, \"ProxyName\" skipped", "N = %d weapon types"},
+    {"ProxyFireType", false, "off", "on"},
+    {"ProxyProjectType", false, "off", "on"},
+    {"ProxyPhysicType", false, "off", "on"},
+    {"ProxyExplodeType", false, "off", "on"},
+    {"ProxyCrosshair", false, "off", "on"},
+    {"ProxyAimingZoom", false, "off", "on"},
+    {"ProxySound", false, "off", "on"},
+    {"WeaponData", true, "not given: the game keeps its own weapon info table",
+     "a weapon info table of %d + 1 records"},
+    {"ReloadTables", false, "off: the tables are read once, at start",
+     "on: weapons.txt (and weaponsound.txt with ProxySound) read again when changed while the "
+     "game runs"},
+    {"WriteLog", false, "off: no tarquell.log",
+     "on: the start and every reload written to tarquell.log beside tarquell.ini"},
 };
 
 const int32_t kDefaultWeaponTypes = 47;
@@ -50,73 +68,90 @@ bool Given(const Settings& s, SettingKey k)
     return kKeys[k].count ? s.value[k] != -1 : s.value[k] != 0;
 }
 
-// The place of an entry of tarquell.ini, with its line underlined from col.
-void PlaceAt(const Settings& s, int line, int column, Finding& f, size_t width = 0)
+// A finding of tarquell.ini at line and column (from 1), width bytes
+// underlined; line 0: the file as a whole.
+Finding IniFinding(const Settings& s, Severity severity, const std::string& text, int line = 0,
+                   int column = 0, size_t width = 0)
 {
-    f.file = kIni;
-    f.line = line;
-    f.column = column;
-    if (line >= 1 && static_cast<size_t>(line) <= s.profile.lines.size())
+    Finding f = NewFinding(severity, kIni, text);
+    if (line >= 1) {
+        f.line = line;
+        f.column = column;
         f.excerpt = ExcerptOf(s.profile.lines[line - 1], line, column, width);
+    }
+    return f;
 }
 
-// An edit of tarquell.ini: bytes from to to of line (from 1; bytes of
-// lines[line - 1]) replaced by text. False when the file cannot take one
-// (UTF-16, which the edits do not write).
-bool IniEdit(const Settings& s, int line, size_t from, size_t to, const std::string& text, Edit* e)
+// A count finding, placed at the entry of key k when there is one.
+Finding CountFinding(const Settings& s, Severity severity, SettingKey k, const std::string& text)
 {
+    const ProfileEntry* e = FindEntry(s.profile, kKeys[k].name);
+    Finding f = IniFinding(s, severity, text, e ? e->line : 0, e ? e->column : 0);
+    f.rule = kRuleSettingsCount;
+    return f;
+}
+
+// A fix of tarquell.ini: bytes from to to of line (from 1; bytes of
+// lines[line - 1]; to npos: through the line end) replaced by text; a line
+// past the last: text at the end of the file. No edits when the file cannot
+// take one (UTF-16, which the edits do not write).
+Fix IniFix(const Settings& s, int line, size_t from, size_t to, const std::string& text,
+           Applicability a, const std::string& why)
+{
+    Fix fix;
+    fix.applicability = a;
+    fix.why = why;
     const Profile& p = s.profile;
     const std::string* bytes = BytesRead(p.path);
     if (!bytes || p.lineAt.size() != p.lines.size() || line < 1)
-        return false;
-    e->file = kIni;
-    e->path = p.path;
-    if (static_cast<size_t>(line) > p.lines.size()) {
+        return fix;
+    const int lines = static_cast<int>(p.lines.size());
+    Edit e;
+    e.file = kIni;
+    e.path = p.path;
+    e.text = text;
+    if (line > lines) {
         // After the last line: a line end first when the file lacks one.
-        e->begin = e->end = bytes->size();
-        e->text = !bytes->empty() && bytes->back() != '\n' ? p.lineEnd + text : text;
-        e->startLine = e->endLine = static_cast<int>(p.lines.size()) + (bytes->empty() ? 1 : 0);
-        e->startColumn = e->endColumn = 1;
-        if (!bytes->empty() && bytes->back() != '\n')
-            e->startColumn = e->endColumn = static_cast<int>(p.lines.back().size()) + 1;
-        else
-            e->startLine = e->endLine = static_cast<int>(p.lines.size()) + 1;
-        return true;
+        const bool open = !bytes->empty() && bytes->back() != '\n';
+        e.begin = e.end = bytes->size();
+        e.text = open ? p.lineEnd + text : text;
+        e.startLine = e.endLine = open ? lines : lines + 1;
+        e.startColumn = e.endColumn = open ? static_cast<int>(p.lines.back().size()) + 1 : 1;
+    } else {
+        e.begin = p.lineAt[line - 1] + from;
+        e.end = to != std::string::npos ? p.lineAt[line - 1] + to
+                : line < lines          ? p.lineAt[line]
+                                        : bytes->size();
+        e.old = bytes->substr(e.begin, e.end - e.begin);
+        e.startLine = line;
+        e.startColumn = static_cast<int>(from) + 1;
+        e.endLine = to != std::string::npos ? line : line + 1;
+        e.endColumn = to != std::string::npos ? static_cast<int>(to) + 1 : 1;
     }
-    e->begin = p.lineAt[line - 1] + from;
-    e->end = p.lineAt[line - 1] + to;
-    e->old = bytes->substr(e->begin, e->end - e->begin);
-    e->text = text;
-    e->startLine = e->endLine = line;
-    e->startColumn = static_cast<int>(from) + 1;
-    e->endColumn = static_cast<int>(to) + 1;
-    if (to > p.lines[line - 1].size()) {  // through the line end
-        e->endLine = line + 1;
-        e->endColumn = 1;
-    }
-    return true;
+    fix.edits.push_back(e);
+    return fix;
 }
 
-// A whole line inserted before line (from 1; past the last: at the end).
-bool IniInsertLine(const Settings& s, int line, const std::string& text, Edit* e)
+// Offers fix to f, or help in words when the fix has no edits.
+void Offer(Finding& f, const Fix& fix, const std::string& help)
 {
-    if (!IniEdit(s, line, 0, 0, text + s.profile.lineEnd, e))
-        return false;
-    e->old.clear();
-    return true;
+    if (!fix.edits.empty())
+        f.fixes.push_back(fix);
+    else if (!help.empty())
+        f.helps.push_back(help);
 }
 
-// The refusal of a count, placed at the entry that gives it.
-void Refuse(const Settings& s, SettingKey k, const char* message, const std::string& text,
+// The plug-in's refusal of key k below min, at its entry. A value that is no
+// plain number is the cause, with its own advice, and takes it in.
+void Refuse(const Settings& s, SettingKey k, int32_t min, const char* needs,
             const std::string& help, Findings& out)
 {
-    Finding f = NewFinding(kError, kIni, text);
-    f.rule = kRuleSettingsCount;
-    f.message = message;
-    if (const ProfileEntry* e = FindEntry(s.profile, kKeys[k].name))
-        PlaceAt(s, e->line, e->column, f);
-    f.helps.push_back(help);
-    AddFinding(out, f);
+    const std::string key = kKeys[k].name, tag = key + "-value";
+    Finding f = CountFinding(s, kError, k, key + " = " + std::to_string(s.value[k]) + ": " + needs);
+    f.message = key + " in \"tarquell.ini\" must be at least " + std::to_string(min) + ".";
+    if (!Tagged(out, tag.c_str()))
+        f.helps.push_back(help);
+    AddOrFold(out, f, tag.c_str());
 }
 
 // True for the first guarded row of its label: one line per patch group.
@@ -136,16 +171,6 @@ int KnownKey(const std::string& key)
     return -1;
 }
 
-void Warn(const Settings& s, const ProfileEntry& e, const std::string& text,
-          const std::string& note, Findings& out)
-{
-    Finding f = NewFinding(kWarning, kIni, text);
-    PlaceAt(s, e.line, 1, f, e.key.size());
-    if (!note.empty())
-        f.notes.push_back(note);
-    AddFinding(out, f);
-}
-
 std::string Mib(uint64_t bytes)
 {
     char buf[32];
@@ -154,22 +179,23 @@ std::string Mib(uint64_t bytes)
 }
 
 // What to write for a count key whose value is not a plain decimal number,
-// from the value itself: hexadecimal in decimal, the number before trailing
-// text, else the records of weapons.txt (for WeaponID).
+// from the value itself when it shows a number that the plug-in takes:
+// hexadecimal in decimal, the number before trailing text; else the records
+// of weapons.txt (for WeaponID), else an example.
 std::string CountAdvice(const Settings& s, int k, const std::string& value)
 {
     const std::string key = kKeys[k].name;
-    size_t i = value[0] == '-' || value[0] == '+' ? 1 : 0;
-    if (value.size() > i + 2 && value[i] == '0' && (value[i + 1] == 'x' || value[i + 1] == 'X')) {
-        const long long v = strtoll(value.c_str() + i + 2, nullptr, 16);
-        return "write " + key + "=" + (value[0] == '-' ? "-" : "") + std::to_string(v) +
-               ", the same number in decimal";
-    }
+    const size_t i = value[0] == '-' || value[0] == '+' ? 1 : 0;
+    const bool hex = value.size() > i + 2 && value[i] == '0' && (value[i + 1] == 'x' || value[i + 1] == 'X');
     size_t d = i;
     while (d < value.size() && value[d] >= '0' && value[d] <= '9')
         ++d;
-    if (d > i && d - i <= 9)
-        return "write " + key + "=" + value.substr(0, d) + " without the text after it";
+    const long long v = (value[0] == '-' ? -1 : 1) * (hex ? strtoll(value.c_str() + i + 2, nullptr, 16)
+                                                          : atoll(value.substr(i, d - i).c_str()));
+    const int32_t least = k == kWeaponData ? kMinWeaponData : 1;
+    if ((hex || (d > i && d - i <= 9)) && (v == -1 || v >= least))
+        return "write " + key + "=" + std::to_string(v) +
+               (hex ? ", the same number in decimal" : " without the text after it");
     if (k == kWeaponID && s.records >= 1)
         return "write WeaponID=" + std::to_string(s.records) + ", the records in weapons.txt";
     return "write a whole number, such as " + key + "=" + (k == kWeaponData ? "90" : "60");
@@ -180,14 +206,8 @@ std::string CountAdvice(const Settings& s, int k, const std::string& value)
 Settings LoadSettings(const std::string& folder)
 {
     Settings s;
-    s.profile = LoadProfile(InFolder(folder, kIni));
-    if (s.profile.state == kFileMissing) {
-        // Another letter case is the same file to Windows.
-        const TextFile other = LoadText(folder, kIni);
-        if (other.state != kFileMissing)
-            s.profile = LoadProfile(other.path);
-        s.profile.near = other.near;
-    }
+    // Found in any letter case, as Windows finds it.
+    s.profile = LoadProfile(LoadText(folder, kIni));
 #ifdef _WIN32
     // An edit under trial: the system's settings reader reads a copy of it.
     if (const std::string* trial = ContentSet(s.profile.path)) {
@@ -216,199 +236,149 @@ Settings LoadSettings(const std::string& folder)
 void CheckProfile(const Settings& s, Findings& out)
 {
     const Profile& p = s.profile;
-    const char* const kDefaults =
-        "every key has its default: 47 weapon types, every switch off, the game's own weapon "
-        "model and weapon info tables";
-    if (!p.found()) {
-        Finding f = NewFinding(kWarning, kIni, "");
+    const std::string kDefaults = "every key has its default: 47 weapon types, every switch off, "
+                                  "the game's own weapon model and weapon info tables";
+    const bool empty = p.sections.empty() && p.entries.empty() && p.loose.empty();
+    if (!p.found() || p.encoding == kUtf16NoBom || empty) {
+        // No file, or one without settings, is as documented: every default.
+        Finding f = IniFinding(s, kWarning, "");
         f.rule = kRuleSettingsFile;
         if (p.state == kFileFolder) {
             f.text = "tarquell.ini is a folder, not a file";
-            f.notes.push_back(std::string("the settings reader finds no file: ") + kDefaults);
+            f.notes.push_back("the settings reader finds no file: " + kDefaults);
         } else if (p.state == kFileUnreadable) {
             f.text = "tarquell.ini cannot be read: " + p.reason;
-            f.notes.push_back(std::string("the settings reader gets nothing from it: ") +
+            f.notes.push_back("the settings reader gets nothing from it: " + kDefaults);
+        } else if (p.encoding == kUtf16NoBom) {
+            f.text = "tarquell.ini is saved as UTF-16 without a byte order mark";
+            f.notes.push_back("the settings reader reads it byte by byte and finds no section in it: " +
                               kDefaults);
+            f.helps.push_back("save it as plain text (ANSI), or as UTF-16 with a byte order mark");
         } else {
-            // The plug-in then uses every default, as documented: nothing wrong.
             f.severity = kNote;
-            f.text = "no tarquell.ini in this folder: " + std::string(kDefaults);
-            for (const std::string& n : p.near)
-                f.helps.push_back("\"" + n + "\" is here: rename it to \"tarquell.ini\"" +
-                                  (n.size() > 12 ? " (Windows may hide its last extension)" : ""));
+            f.text = (p.found() ? "tarquell.ini holds no settings: " : "no tarquell.ini in this folder: ") +
+                     kDefaults;
         }
-        AddFinding(out, f);
-        return;
-    }
-    if (p.encoding == kUtf16NoBom) {
-        Finding f = NewFinding(kWarning, kIni, "tarquell.ini is saved as UTF-16 without a byte order mark");
-        f.rule = kRuleSettingsFile;
-        f.notes.push_back(std::string("the settings reader reads it byte by byte and finds no "
-                                      "section in it: ") + kDefaults);
-        f.helps.push_back("save it as plain text (ANSI), or as UTF-16 with a byte order mark");
+        for (const std::string& n : p.near)
+            f.helps.push_back("\"" + n + "\" is here: rename it to \"tarquell.ini\"" +
+                              (n.size() > 12 ? " (Windows may hide its last extension)" : ""));
         AddFinding(out, f);
         return;
     }
     if (p.encoding == kUtf16LeBom || p.encoding == kUtf16BeBom) {
-        Finding f = NewFinding(kNote, kIni, std::string("tarquell.ini is saved as ") +
-                                                EncodingName(p.encoding) +
-                                                "; the settings reader reads it as such");
+        Finding f = IniFinding(s, kNote, std::string("tarquell.ini is saved as ") + EncodingName(p.encoding) +
+                                             "; the settings reader reads it as such");
         f.rule = kRuleSettingsFile;
         AddFinding(out, f);
     }
-    bool bomWarned = false;
-    if (p.encoding == kUtf8Bom && !p.lines.empty()) {
-        const std::string first = p.lines[0];
-        const size_t b = first.find_first_not_of(" \t");
-        if (b != std::string::npos && first[b] != ';') {
-            Finding f = NewFinding(kWarning, kIni,
-                                   "tarquell.ini begins with a UTF-8 byte order mark, and line 1 "
-                                   "holds settings");
-            PlaceAt(s, 1, static_cast<int>(b + 1), f);
-            f.notes.push_back("the settings reader of Windows takes the mark as part of line 1, "
-                              "so that line is not read as written");
-            Edit e;
-            if (IniEdit(s, 1, 0, 0, "", &e)) {
-                // The mark precedes line 1 as lines shows it.
-                e.begin = 0;
-                e.end = 3;
-                e.old = "\xEF\xBB\xBF";
-                Fix fix;
-                fix.edits.push_back(e);
-                fix.applicability = kSafe;
-                fix.why = "so that line 1 reads as written";
-                f.fixes.push_back(fix);
-            }
-            f.helps.push_back("or begin the file with a remark line (; ...)");
-            // WeaponID written but not read: the count errors that follow fold into this.
-            for (const std::string& l : p.lines) {
-                const size_t b = l.find_first_not_of(" \t");
-                if (b != std::string::npos && SameName(l.substr(b, 8), "WeaponID") &&
-                    l.find('=') != std::string::npos && s.value[kWeaponID] == -1)
-                    f.tag = "WeaponID";
-            }
-            AddFinding(out, f);
-            bomWarned = true;
+    const size_t b = p.lines.empty() ? std::string::npos : p.lines[0].find_first_not_of(" \t");
+    const bool bomWarned = p.encoding == kUtf8Bom && b != std::string::npos && p.lines[0][b] != ';';
+    if (bomWarned) {
+        Finding f = IniFinding(s, kWarning, "tarquell.ini begins with a UTF-8 byte order mark, and line 1 "
+                                            "holds settings", 1, static_cast<int>(b + 1));
+        f.notes.push_back("the settings reader of Windows takes the mark as part of line 1, "
+                          "so that line is not read as written");
+        Fix fix = IniFix(s, 1, 0, 0, "", kSafe, "so that line 1 reads as written");
+        for (Edit& e : fix.edits) {
+            // The mark precedes line 1 as lines shows it.
+            e.begin = 0;
+            e.old = "\xEF\xBB\xBF";
         }
+        Offer(f, fix, "");
+        f.helps.push_back("or begin the file with a remark line (; ...)");
+        // WeaponID written but not read: the count errors that follow fold into this.
+        for (const ProfileEntry& e : p.entries)
+            if (SameName(e.line == 1 ? e.key.substr(3) : e.key, "WeaponID") && s.value[kWeaponID] == -1)
+                f.tag = "WeaponID";
+        AddFinding(out, f);
     }
 
     // The settings reader reads section TARQUELL only. Without one, the
     // first section that holds keys of the plug-in (or looks meant) is taken
     // for it, misnamed; else the keys above every header stand for it.
-    const ProfileSection* named = nullptr;
-    const ProfileSection* meant = nullptr;
-    for (const ProfileSection& sec : p.sections)
-        if (SameName(sec.name, "TARQUELL") && !named)
-            named = &sec;
     auto keysIn = [&](const std::string& section) {
         int keys = 0;
         for (const ProfileEntry& e : p.entries)
             keys += e.section == section && KnownKey(e.key) >= 0;
         return keys;
     };
-    for (const ProfileSection& sec : p.sections)
-        if (!named && !meant && (keysIn(sec.name) > 0 || Distance(sec.name, "TARQUELL") <= 2))
-            meant = &sec;
-    const ProfileEntry* firstAbove = nullptr;
-    for (const ProfileEntry& e : p.entries)
-        if (e.section.empty() && KnownKey(e.key) >= 0 && !firstAbove)
-            firstAbove = &e;
+    const ProfileSection* named = nullptr;
+    const ProfileSection* meant = nullptr;
     for (const ProfileSection& sec : p.sections) {
-        if (&sec == named || SameName(sec.name, "TARQUELL"))
-            continue;
+        if (SameName(sec.name, "TARQUELL"))
+            named = named ? named : &sec;
+        else if (!meant && (keysIn(sec.name) > 0 || Distance(sec.name, "TARQUELL") <= 2))
+            meant = &sec;
+    }
+    const ProfileSection* header = named ? named : meant;
+    for (const ProfileSection& sec : p.sections) {
         const int keys = keysIn(sec.name);
-        const bool isMeant = &sec == meant;
-        if (keys == 0 && !isMeant)
+        if (SameName(sec.name, "TARQUELL") || (keys == 0 && &sec != header))
             continue;
-        Finding f = NewFinding(kWarning, kIni,
-                               isMeant ? "section [" + sec.name + "]: did you mean [TARQUELL]?"
-                                       : "section [" + sec.name + "] is not read");
-        PlaceAt(s, sec.line, sec.column, f, sec.name.size());
+        Finding f = IniFinding(s, kWarning,
+                               &sec == header ? "section [" + sec.name + "]: did you mean [TARQUELL]?"
+                                              : "section [" + sec.name + "] is not read",
+                               sec.line, sec.column, sec.name.size());
         f.notes.push_back("only section [TARQUELL] is read: the " + std::to_string(keys) +
                           (keys == 1 ? " key" : " keys") + " of the plug-in in [" + sec.name +
-                          "] have no effect");
-        if (isMeant) {
-            Edit e;
+                          (keys == 1 ? "] has no effect" : "] have no effect"));
+        if (&sec == header) {
+            // A slip of the pen is mended as written; another name is a choice.
             const size_t at = static_cast<size_t>(sec.column - 1);
-            if (IniEdit(s, sec.line, at, at + sec.name.size(), "TARQUELL", &e)) {
-                Fix fix;
-                fix.edits.push_back(e);
-                // A slip of the pen is mended as written; another name is a choice.
-                fix.applicability = Distance(sec.name, "TARQUELL") <= 2 ? kSafe : kNeedsChoice;
-                f.fixes.push_back(fix);
-            } else {
-                f.helps.push_back("write the header as [TARQUELL]");
-            }
-            if (keysIn(sec.name) > 0 && FindEntry(p, "WeaponID") == nullptr)
+            Offer(f, IniFix(s, sec.line, at, at + sec.name.size(), "TARQUELL",
+                            Distance(sec.name, "TARQUELL") <= 2 ? kSafe : kNeedsChoice, ""),
+                  "write the header as [TARQUELL]");
+            if (keys > 0 && FindEntry(p, "WeaponID") == nullptr)
                 f.tag = "WeaponID";
         }
         AddFinding(out, f);
     }
     // Keys above every header: one finding each, or one for all of them when
     // no [TARQUELL] follows (the header left out).
+    int above = 0;
     for (const ProfileEntry& e : p.entries) {
-        if (!e.section.empty() || KnownKey(e.key) < 0 || (!named && !meant && &e != firstAbove) ||
-            bomWarned)
-            continue;
-        const ProfileSection* header = named ? named : meant;
         const int k = KnownKey(e.key);
+        if (!e.section.empty() || k < 0 || bomWarned || (++above > 1 && !header))
+            continue;
         const std::string line = p.lines[e.line - 1];
         const size_t b = line.find_first_not_of(" \t");
-        Finding f = NewFinding(kWarning, kIni,
+        Finding f = IniFinding(s, kWarning,
                                header ? std::string(kKeys[k].name) + " stands above [" + header->name +
                                             "], outside any section: the settings reader does not "
                                             "read it"
-                                     : std::string("no section [TARQUELL]: the keys from line ") +
-                                           std::to_string(e.line) +
-                                           " on stand outside any section, and the settings "
-                                           "reader does not read them");
-        PlaceAt(s, e.line, static_cast<int>(b + 1), f, header ? line.size() - b : 1);
-        Edit del, ins;
-        Fix fix;
-        if (named && IniEdit(s, e.line, 0, line.size() + 1, "", &del) &&
-            IniInsertLine(s, named->line + 1, line.substr(b), &ins)) {
-            del.endLine = e.line + 1;
-            del.endColumn = 1;
-            // The line and its line end.
-            const std::string* bytes = BytesRead(p.path);
-            del.end = static_cast<size_t>(e.line) < p.lineAt.size() ? p.lineAt[e.line] : bytes->size();
-            del.old = bytes->substr(del.begin, del.end - del.begin);
-            fix.edits = {del, ins};
-            fix.applicability = kNeedsChoice;
-            fix.why = "move it into the section";
-        } else if (!named && IniInsertLine(s, e.line, "[TARQUELL]", &ins)) {
-            fix.edits = {ins};
-            fix.applicability = kSafe;
-            fix.why = "the header of the plug-in's section";
-        }
-        if (!fix.edits.empty())
-            f.fixes.push_back(fix);
-        else
-            f.helps.push_back(header ? "move the line below [" + header->name + "]"
-                                     : "write the settings below a line [TARQUELL]");
+                                      : std::string("no section [TARQUELL]: the keys from line ") +
+                                            std::to_string(e.line) +
+                                            " on stand outside any section, and the settings "
+                                            "reader does not read them",
+                               e.line, static_cast<int>(b + 1), header ? line.size() - b : 1);
+        // The line and its line end moved below the header, or the header written.
+        Fix fix = named ? IniFix(s, e.line, 0, std::string::npos, "", kNeedsChoice,
+                                 "move it into the section")
+                        : IniFix(s, e.line, 0, 0, "[TARQUELL]" + p.lineEnd, kSafe,
+                                 "the header of the plug-in's section");
+        const std::string moved = line.substr(b) + p.lineEnd;
+        if (named)
+            for (const Edit& ins : IniFix(s, named->line + 1, 0, 0, moved, kSafe, "").edits)
+                fix.edits.push_back(ins);
+        Offer(f, fix, header ? "move the line below [" + header->name + "]"
+                             : "write the settings below a line [TARQUELL]");
         if ((!named || k == kWeaponID) && s.value[kWeaponID] == -1 && FindEntry(p, "WeaponID") == nullptr)
             f.tag = "WeaponID";
         AddFinding(out, f);
     }
-    const bool section = named || meant || (firstAbove && !named);
     for (const ProfileEntry& e : p.entries) {
         const int k = KnownKey(e.key);
         if (!SameName(e.section, "TARQUELL"))
             continue;
         if (k < 0) {
-            Finding f = NewFinding(kWarning, kIni, "unknown key \"" + e.key + "\"");
-            PlaceAt(s, e.line, static_cast<int>(p.lines[e.line - 1].find_first_not_of(" \t") + 1),
-                    f, e.key.size());
+            Finding f = IniFinding(s, kWarning, "unknown key \"" + e.key + "\"", e.line,
+                                   static_cast<int>(p.lines[e.line - 1].find_first_not_of(" \t") + 1),
+                                   e.key.size());
             f.notes.push_back("not a key of the plug-in: it has no effect");
             int best = -1;
-            size_t bestDistance = 4;
-            for (int j = 0; j < kKeyCount; ++j) {
-                size_t d = Distance(e.key, kKeys[j].name);
-                if (d < bestDistance) {
-                    bestDistance = d;
+            for (int j = 0; j < kKeyCount; ++j)
+                if (Distance(e.key, kKeys[j].name) < (best < 0 ? 4 : Distance(e.key, kKeys[best].name)))
                     best = j;
-                }
-            }
             if (best >= 0)
                 f.helps.push_back(std::string("did you mean ") + kKeys[best].name + "?");
             AddFinding(out, f);
@@ -416,15 +386,15 @@ void CheckProfile(const Settings& s, Findings& out)
         }
         const ProfileEntry* first = FindEntry(p, kKeys[k].name);
         if (first != &e) {
-            Warn(s, e, std::string(kKeys[k].name) + " given again",
-                 "only the first entry, on line " + std::to_string(first->line) + ", is read", out);
-            continue;
-        }
-        if (!IsPlainInt(e.value)) {
-            Finding f = NewFinding(kWarning, kIni,
+            Finding f = IniFinding(s, kWarning, std::string(kKeys[k].name) + " given again", e.line, 1,
+                                   e.key.size());
+            f.notes.push_back("only the first entry, on line " + std::to_string(first->line) + ", is read");
+            AddFinding(out, f);
+        } else if (!IsPlainInt(e.value)) {
+            Finding f = IniFinding(s, kWarning,
                                    std::string(kKeys[k].name) + " = \"" + e.value +
-                                       "\" is not a plain decimal number");
-            PlaceAt(s, e.line, e.column, f);
+                                       "\" is not a plain decimal number",
+                                   e.line, e.column);
             f.notes.push_back(std::string(kReaderMakes) + std::to_string(s.value[k]) + " of it" +
                               (kKeys[k].count ? "" : (s.value[k] ? " (on)" : " (off)")));
             f.helps.push_back(kKeys[k].count ? CountAdvice(s, k, e.value)
@@ -440,9 +410,8 @@ void CheckProfile(const Settings& s, Findings& out)
         const int k = KnownKey(e.key);
         const std::string line = p.lines[e.line - 1];
         const std::string shown = line.substr(line.find_first_not_of(" \t"));
-        Finding f = NewFinding(kWarning, kIni, "\"" + shown + "\" has no \"=\": the settings reader "
-                                                "passes over this line");
-        PlaceAt(s, e.line, e.column, f, shown.size());
+        Finding f = IniFinding(s, kWarning, "\"" + shown + "\" has no \"=\": the settings reader "
+                                            "passes over this line", e.line, e.column, shown.size());
         if (k >= 0) {
             const std::string value = e.value.empty() ? (kKeys[k].count ? "60" : "1") : e.value;
             f.notes.push_back(std::string(kKeys[k].name) + " is not read: it keeps its default, " +
@@ -457,126 +426,98 @@ void CheckProfile(const Settings& s, Findings& out)
         }
         AddFinding(out, f);
     }
-    if (!section && !bomWarned) {
-        // A file without settings leaves every default, as no file does.
-        const bool empty = p.sections.empty() && p.entries.empty() && p.loose.empty();
-        Finding f = NewFinding(empty ? kNote : kWarning, kIni,
-                               std::string(empty ? "tarquell.ini holds no settings: "
-                                                 : "no section [TARQUELL]: ") + kDefaults);
-        if (empty)
-            f.rule = kRuleSettingsFile;
-        else
-            f.helps.push_back("begin the settings with a line [TARQUELL]");
+    if (!header && above == 0 && !bomWarned) {
+        Finding f = IniFinding(s, kWarning, "no section [TARQUELL]: " + kDefaults);
+        f.helps.push_back("begin the settings with a line [TARQUELL]");
         AddFinding(out, f);
     }
-}
-
-Fix KeyFix(const Settings& s, SettingKey k, int32_t value, Applicability a, const std::string& why)
-{
-    Fix fix;
-    fix.applicability = a;
-    fix.why = why;
-    const Profile& p = s.profile;
-    const std::string written = std::string(kKeys[k].name) + "=" + std::to_string(value);
-    Edit e;
-    if (const ProfileEntry* entry = FindEntry(p, kKeys[k].name)) {
-        const std::string& line = p.lines[entry->line - 1];
-        const size_t key = line.find_first_not_of(" \t");
-        const size_t end = line.find_last_not_of(" \t\r") + 1;
-        if (IniEdit(s, entry->line, key, end, written, &e))
-            fix.edits.push_back(e);
-        return fix;
-    }
-    for (const ProfileSection& sec : p.sections)
-        if (SameName(sec.name, "TARQUELL")) {
-            if (IniInsertLine(s, sec.line + 1, written, &e))
-                fix.edits.push_back(e);
-            break;
-        }
-    return fix;
 }
 
 void UseCount(const Settings& s, int32_t count, const char* what, Finding& f)
 {
-    const Fix fix = KeyFix(s, kWeaponID, count, kSafe, what);
-    if (!fix.edits.empty())
-        f.fixes.push_back(fix);
-    else
-        f.helps.push_back("to use them, give WeaponID = " + std::to_string(count) + " in tarquell.ini");
+    const Profile& p = s.profile;
+    const std::string written = "WeaponID=" + std::to_string(count);
+    Fix fix;
+    if (const ProfileEntry* e = FindEntry(p, "WeaponID")) {
+        // The entry rewritten, or a line after the header.
+        const std::string& line = p.lines[e->line - 1];
+        fix = IniFix(s, e->line, line.find_first_not_of(" \t"), line.find_last_not_of(" \t\r") + 1,
+                     written, kSafe, what);
+    } else {
+        for (const ProfileSection& sec : p.sections)
+            if (SameName(sec.name, "TARQUELL") && fix.edits.empty())
+                fix = IniFix(s, sec.line + 1, 0, 0, written + p.lineEnd, kSafe, what);
+    }
+    Offer(f, fix, "to use them, give WeaponID = " + std::to_string(count) + " in tarquell.ini");
 }
 
+namespace {
+
+// "Not enough memory for the <name> table." (and false) when a table of count
+// elements of size bytes cannot be had in a 32-bit game: beyond 32 bits, or
+// 1 GiB and more; a warning from 256 MiB, which the game may not have to
+// spare. The finding is placed at the entry of key, the count that sizes the
+// table.
 bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size, const char* name,
                 Findings& out)
 {
-    const ProfileEntry* e = FindEntry(s.profile, kKeys[key].name);
-    auto place = [&](Finding& f) {
-        if (e)
-            PlaceAt(s, e->line, e->column, f);
-    };
     const uint64_t bytes = static_cast<uint64_t>(count) * size;
+    if (bytes < kLargeTable)
+        return true;
+    const bool refused = bytes >= kHugeTable;
     const std::string message = std::string("Not enough memory for the ") + name + " table.";
-    const std::string given = std::string(kKeys[key].name) + " = " + std::to_string(s.value[key]);
-    if (bytes > 0xFFFFFFFFu || bytes >= kHugeTable) {
-        Finding f = NewFinding(kError, kIni, given + ": the " + name + " table is too large");
-        f.rule = kRuleSettingsCount;
+    Finding f = CountFinding(s, refused ? kError : kWarning, key,
+                             std::string(kKeys[key].name) + " = " + std::to_string(s.value[key]) +
+                                 ": the " + name +
+                                 (refused ? " table is too large" : " table takes " + Mib(bytes)));
+    if (refused) {
         f.message = message;
         f.notes.push_back(bytes > 0xFFFFFFFFu
                               ? std::to_string(count) + " elements of " + std::to_string(size) +
                                     " bytes are more than a 32-bit game can address"
-                              : "it takes " + Mib(bytes) +
-                                    ": a 32-bit game has no free block of that size");
+                              : "it takes " + Mib(bytes) + ": a 32-bit game has no free block of that size");
         f.helps.push_back(std::string("give a smaller ") + kKeys[key].name);
-        place(f);
-        AddFinding(out, f);
-        return false;
+    } else {
+        f.notes.push_back("the game may not have that much memory to spare, and then stops with \"" +
+                          message + "\"");
     }
-    if (bytes >= kLargeTable) {
-        Finding f = NewFinding(kWarning, kIni,
-                               given + ": the " + name + " table takes " + Mib(bytes));
-        f.rule = kRuleSettingsCount;
-        f.notes.push_back("the game may not have that much memory to spare, and then stops "
-                          "with \"" + message + "\"");
-        place(f);
-        AddFinding(out, f);
-    }
-    return true;
+    AddFinding(out, f);
+    return !refused;
 }
+
+// Tables of N rows (name, bytes of a row) in install order, up to the first
+// that cannot be had.
+void CheckRows(const Settings& s, std::initializer_list<std::pair<const char*, uint32_t>> tables,
+               Findings& out)
+{
+    for (const auto& t : tables)
+        if (!CheckTable(s, kWeaponID, static_cast<uint32_t>(s.n), t.second, t.first, out))
+            return;
+}
+
+}  // namespace
 
 void CheckWeaponModel(const Settings& s, Findings& out)
 {
     const int32_t v = s.value[kWeaponModel];
-    if (v == -1)
-        return;
-    if (v < 1) {
-        Refuse(s, kWeaponModel, "WeaponModel in \"tarquell.ini\" must be at least 1.",
-               "WeaponModel = " + std::to_string(v) + ": a weapon model table needs 1 record or more",
+    if (v != -1 && v < 1)
+        Refuse(s, kWeaponModel, 1, "a weapon model table needs 1 record or more",
                "give a record count of at least 1, or -1 (or no entry) to keep the game's own "
                "weapon model table",
                out);
-        return;
-    }
-    CheckTable(s, kWeaponModel, static_cast<uint32_t>(v), kModelRecord, "weapon model", out);
+    else if (v != -1)
+        CheckTable(s, kWeaponModel, static_cast<uint32_t>(v), kModelRecord, "weapon model", out);
 }
 
 void CheckWeaponID(const Settings& s, Findings& out)
 {
     if (!s.nUsable) {
-        Findings one;
-        Refuse(s, kWeaponID, "WeaponID in \"tarquell.ini\" must be at least 1.",
-               "WeaponID = " + std::to_string(s.n) + ": the game needs 1 weapon type or more",
+        Refuse(s, kWeaponID, 1, "the game needs 1 weapon type or more",
                s.records >= 1 ? "give WeaponID = " + std::to_string(s.records) +
                                     ", the records in weapons.txt"
                               : "give a weapon type count of at least 1, as many as weapons.txt "
                                 "holds records",
-               one);
-        // A value that is no plain number is the cause, with its own advice.
-        if (Finding* cause = Tagged(out, "WeaponID-value")) {
-            one.list[0].helps.clear();
-            AddOrFold(out, one.list[0], "WeaponID-value");
-            (void)cause;
-        } else {
-            AddFinding(out, one.list[0]);
-        }
+               out);
         return;
     }
     if (s.n <= kByteBound)
@@ -584,13 +525,10 @@ void CheckWeaponID(const Settings& s, Findings& out)
     // Two host bounds take one byte, which the game reads as signed.
     const int bound = static_cast<int8_t>(static_cast<uint8_t>(s.n));
     const int last = static_cast<int8_t>(static_cast<uint8_t>(s.n - 1));
-    Finding f = NewFinding(kWarning, kIni,
-                           "WeaponID = " + std::to_string(s.n) +
-                               " is more than the game's one-byte weapon type bounds hold (" +
-                               std::to_string(kByteBound) + ")");
-    f.rule = kRuleSettingsCount;
-    if (const ProfileEntry* e = FindEntry(s.profile, kKeys[kWeaponID].name))
-        PlaceAt(s, e->line, e->column, f);
+    Finding f = CountFinding(s, kWarning, kWeaponID,
+                             "WeaponID = " + std::to_string(s.n) +
+                                 " is more than the game's one-byte weapon type bounds hold (" +
+                                 std::to_string(kByteBound) + ")");
     f.notes.push_back("the \"PickupLimit\" patch writes the low 8 bits of N into a signed byte: "
                       "the game sees " + std::to_string(bound) + " there, not " +
                       std::to_string(s.n));
@@ -609,73 +547,44 @@ void CheckWeaponID(const Settings& s, Findings& out)
 
 void CheckWeaponTables(const Settings& s, Findings& out)
 {
-    const uint32_t n = static_cast<uint32_t>(s.n);
     // Steps 4 to 12 and 14, in their order.
-    const char* const bytes[] = {"fire type", "projectile type", "physics type", "explosion type",
-                                 "crosshair type"};
-    for (const char* name : bytes)
-        if (!CheckTable(s, kWeaponID, n, 1, name, out))
-            return;
-    if (CheckTable(s, kWeaponID, n, 4, "aiming zoom", out))
-        CheckTable(s, kWeaponID, n, 4, "weapon name", out);
+    CheckRows(s, {{"fire type", 1}, {"projectile type", 1}, {"physics type", 1}, {"explosion type", 1},
+                  {"crosshair type", 1}, {"aiming zoom", 4}, {"weapon name", 4}}, out);
 }
 
 void CheckSoundTables(const Settings& s, Findings& out)
 {
-    const uint32_t n = static_cast<uint32_t>(s.n);
-    if (CheckTable(s, kWeaponID, n, 1, "sound type", out) &&
-        CheckTable(s, kWeaponID, n, 5 * 4, "sound parameter", out))
-        CheckTable(s, kWeaponID, n, 3 * 4, "sound float", out);
+    CheckRows(s, {{"sound type", 1}, {"sound parameter", 5 * 4}, {"sound float", 3 * 4}}, out);
 }
-
-namespace {
-
-// Weapon types above 46 reach the weapon info table 23 records further on:
-// type N - 1 needs record N + 22.
-void WarnWeaponInfoReach(const Settings& s, Findings& out)
-{
-    const int32_t v = s.value[kWeaponData];
-    if (s.n <= kDefaultWeaponTypes || (v != -1 && v < kMinWeaponData))
-        return;
-    const int64_t needed = static_cast<int64_t>(s.n) + 22;
-    Finding f = NewFinding(kWarning, kIni, "");
-    f.rule = kRuleSettingsCount;
-    if (v == -1) {
-        f.text = "weapon types 47 to " + std::to_string(s.n - 1) +
-                 " have no weapon info records of their own";
-        f.notes.push_back("WeaponData is not given, so the game keeps its own weapon info table");
-    } else if (v < needed) {
-        f.text = "WeaponData = " + std::to_string(v) + ": weapon type " +
-                 std::to_string(s.n - 1) + " uses weapon info record " + std::to_string(needed) +
-                 ", beyond the table";
-        f.notes.push_back("types above 46 are moved by 23 records; the table holds WeaponData + "
-                          "1 = " + std::to_string(static_cast<int64_t>(v) + 1) + " records");
-    } else {
-        return;
-    }
-    f.helps.push_back("give WeaponData of at least " + std::to_string(needed));
-    if (const ProfileEntry* e = FindEntry(s.profile, kKeys[v == -1 ? kWeaponID : kWeaponData].name))
-        PlaceAt(s, e->line, e->column, f);
-    AddOrFold(out, f, "WeaponID");
-}
-
-}  // namespace
 
 void CheckWeaponData(const Settings& s, Findings& out)
 {
-    WarnWeaponInfoReach(s, out);
     const int32_t v = s.value[kWeaponData];
-    if (v == -1)
-        return;
-    if (v < kMinWeaponData) {
-        Refuse(s, kWeaponData, "WeaponData in \"tarquell.ini\" must be at least 69.",
-               "WeaponData = " + std::to_string(v) + ": the weapon info table needs at least 69",
+    // Weapon types above 46 reach the weapon info table 23 records further
+    // on: type N - 1 needs record N + 22.
+    const int64_t needed = static_cast<int64_t>(s.n) + 22;
+    if (s.n > kDefaultWeaponTypes && (v == -1 || (v >= kMinWeaponData && v < needed))) {
+        Finding f = v == -1 ? CountFinding(s, kWarning, kWeaponID,
+                                           s.n == 48 ? "weapon type 47 has no weapon info record of its own"
+                                                     : "weapon types 47 to " + std::to_string(s.n - 1) +
+                                                           " have no weapon info records of their own")
+                            : CountFinding(s, kWarning, kWeaponData,
+                                           "WeaponData = " + std::to_string(v) + ": weapon type " +
+                                               std::to_string(s.n - 1) + " uses weapon info record " +
+                                               std::to_string(needed) + ", beyond the table");
+        f.notes.push_back(v == -1 ? "WeaponData is not given, so the game keeps its own weapon info table"
+                                  : "types above 46 are moved by 23 records; the table holds WeaponData + "
+                                    "1 = " + std::to_string(static_cast<int64_t>(v) + 1) + " records");
+        f.helps.push_back("give WeaponData of at least " + std::to_string(needed));
+        AddOrFold(out, f, "WeaponID");
+    }
+    if (v != -1 && v < kMinWeaponData)
+        Refuse(s, kWeaponData, kMinWeaponData, "the weapon info table needs at least 69",
                "give a count of at least 69 (the table then holds count + 1 records), or -1 "
                "(or no entry) to keep the game's own weapon info table",
                out);
-        return;
-    }
-    CheckTable(s, kWeaponData, static_cast<uint32_t>(v) + 1, kInfoRecord, "weapon info", out);
+    else if (v != -1)
+        CheckTable(s, kWeaponData, static_cast<uint32_t>(v) + 1, kInfoRecord, "weapon info", out);
 }
 
 bool KeyGiven(const Settings& s, const char* key)
@@ -693,48 +602,19 @@ std::string KeyState(const Settings& s, const char* key)
     const int k = KnownKey(key);
     if (k < 0)
         return key;
-    if (!Given(s, static_cast<SettingKey>(k)))
-        return kKeys[k].count ? std::string(key) + " not given" : std::string(key) + " is 0";
-    return std::string(key) + " = " + std::to_string(s.value[k]);
+    return std::string(key) + (Given(s, static_cast<SettingKey>(k)) ? " = " + std::to_string(s.value[k])
+                               : kKeys[k].count                      ? " not given"
+                                                                     : " is 0");
 }
 
 void PrintSettings(const Settings& s, bool groups)
 {
-    if (s.profile.found())
-        printf("Settings: %s\n", s.profile.path.c_str());
-    else
-        printf("Settings: %s (not read: every key has its default)\n", s.profile.path.c_str());
-
+    printf("Settings: %s%s\n", s.profile.path.c_str(),
+           s.profile.found() ? "" : " (not read: every key has its default)");
     for (int k = 0; k < kKeyCount; ++k) {
-        const int32_t v = s.value[k];
-        std::string what;
-        switch (k) {
-        case kWeaponModel:
-            what = v == -1 ? "not given: the game keeps its own weapon model table"
-                           : "a weapon model table of " + std::to_string(v) + " records";
-            break;
-        case kWeaponID:
-            what = v == -1 ? "not given: N = 47 weapon types, \"ProxyName\" skipped"
-                           : "N = " + std::to_string(v) + " weapon types";
-            break;
-        case kWeaponData:
-            what = v == -1 ? "not given: the game keeps its own weapon info table"
-                           : "a weapon info table of " + std::to_string(v) + " + 1 records";
-            break;
-        case kReloadTables:
-            what = v ? "on: weapons.txt (and weaponsound.txt with ProxySound) read again when "
-                       "changed while the game runs"
-                     : "off: the tables are read once, at start";
-            break;
-        case kWriteLog:
-            what = v ? "on: the start and every reload written to tarquell.log beside tarquell.ini"
-                     : "off: no tarquell.log";
-            break;
-        default:
-            what = v ? "on" : "off";
-            break;
-        }
-        printf("  %-17s %6d  %s\n", kKeys[k].name, v, what.c_str());
+        printf("  %-17s %6d  ", kKeys[k].name, s.value[k]);
+        printf(Given(s, static_cast<SettingKey>(k)) ? kKeys[k].given : kKeys[k].unset, s.value[k]);
+        printf("\n");
     }
     if (!groups)
         return;

@@ -51,13 +51,9 @@ void CheckWeaponTables(const Settings& s, Findings& out);
 void CheckSoundTables(const Settings& s, Findings& out);
 void CheckWeaponData(const Settings& s, Findings& out);
 
-// A fix that gives key k the value in tarquell.ini: its entry rewritten, or
-// a line after the [TARQUELL] header; no edits when the file has no place
-// for one (no such file or section, or UTF-16).
-Fix KeyFix(const Settings& s, SettingKey k, int32_t value, Applicability a, const std::string& why);
-
 // Advice to f for a table that holds count rows where WeaponID is not
-// given: the count written into tarquell.ini (KeyFix), else in words.
+// given: the count written into tarquell.ini (its entry rewritten, or a line
+// after the [TARQUELL] header), else in words.
 void UseCount(const Settings& s, int32_t count, const char* what, Finding& f);
 
 // Prints the keys with what they do, and (groups) the patch groups that the
@@ -69,11 +65,3 @@ void PrintSettings(const Settings& s, bool groups);
 // reader: "ProxySound is 0", "WeaponData not given", "WeaponID = 60", "always".
 bool KeyGiven(const Settings& s, const char* key);
 std::string KeyState(const Settings& s, const char* key);
-
-// "Not enough memory for the <name> table." (and false) when a table of count
-// elements of size bytes cannot be had in a 32-bit game: beyond 32 bits, or
-// 1 GiB and more; a warning from 256 MiB, which the game may not have to
-// spare.
-// The finding is placed at the entry of key, the count that sizes the table.
-bool CheckTable(const Settings& s, SettingKey key, uint32_t count, uint32_t size, const char* name,
-                Findings& out);

@@ -199,6 +199,11 @@ run '[TARQUELL]\nWeaponID=300\n' "$W3" - 1 \
   '{d}/weapons.txt:4:1: note: the plug-in then stops here: record 3' \
   'help: give WeaponID = 3, the records in weapons.txt'
 run '[TARQUELL]\nWeaponID=200\n' "$W3" - 1 'the game sees -56 there' 'the game sees -57'
+run '[TARQUELL]\nWeaponID=200\n' "$(seq 1 200 | sed 's/.*/1 0 0 0 1 1.0 W&/')\n" - 0 \
+  '{d}/tarquell.ini:2:10: warning: WeaponID = 200 is more than' 'help: give WeaponID of at most 127'
+run '[TARQUELL]\nWeaponID=abc\n' "$W3" - 1 \
+  '{d}/tarquell.ini:2:10: error: WeaponID = "abc" is not a plain decimal number' \
+  'help: write WeaponID=3, the records in weapons.txt' '(1 error, 0 warnings)'
 run '[TARQUEL]\nWeaponID=3\nProxySound=1\nProxyFireType=1\n' "$W3" - 1 \
   '{d}/tarquell.ini:1:2: error: section [TARQUEL]: did you mean [TARQUELL]?' 'the 3 keys of the plug-in' \
   'help: write TARQUELL in place of "TARQUEL" on line 1 (tried: it brings up an error in weaponsound.txt'
@@ -239,6 +244,33 @@ printf '[TARQUELL]\nWeaponID=48\nWeaponData=90\n' | cmp -s - "$d/tarquell.ini" &
 run '[TARQUELL]\nWeaponData=90\nProxySound=1\n' "$W48\n" "$(printf '0\\n%.0s' $(seq 1 48))" 0 \
   '{d}/weaponsound.txt:48:1: warning: 1 entry after the 47' \
   'help: insert the line "WeaponID=48" before line 2: the entries in weaponsound.txt'
+# The count goes where tarquell.ini can take it: a line after a header that
+# ends the file, the entry of WeaponID rewritten, else in words.
+run '[TARQUELL]\n' "$W48\n" - 0 'help: insert the line "WeaponID=48" before line 2: the records in weapons.txt' \
+  'it brings up a warning in tarquell.ini: weapon type 47 has no weapon info record of its own'
+run '[TARQUELL]\nWeaponData=90\nWeaponID=-1\n' "$W48\n" - 0 \
+  'help: write WeaponID=48 in place of "WeaponID=-1" on line 3: the records in weapons.txt [safe]'
+run - "$W48\n" - 0 'help: to use them, give WeaponID = 48 in tarquell.ini'
+
+# Entries that the settings reader does not read as they look.
+run '[TARQUELL]\nWeaponID="3"\n' "$W3" - 0 '  WeaponID               3  N = 3 weapon types' '(0 warnings)'
+run '[TARQUELL]\nWeaponID=3 ; three\n' "$W3" - 0 \
+  '{d}/tarquell.ini:2:10: warning: WeaponID = "3 ; three" is not a plain decimal number' \
+  'help: write WeaponID=3 without the text after it'
+run '[TARQUELL]\nWeaponID=3\nMaxWeapons 60\n' "$W3" - 0 \
+  '{d}/tarquell.ini:3:1: warning: "MaxWeapons 60" has no "="' 'help: write settings as Key=value, or begin a remark with ";"'
+run '[TARQUELL]\nWeaponID=3\n[Other]\nProxySound=1\n' "$W3" - 0 \
+  '{d}/tarquell.ini:3:2: warning: section [Other] is not read' 'the 1 key of the plug-in in [Other] has no effect'
+run 'WeaponCount=3\n' "$W3" - 1 \
+  '{d}/tarquell.ini: warning: no section [TARQUELL]: every key has its default' 'help: begin the settings with a line [TARQUELL]'
+# A count that the plug-in refuses because its value is no plain number:
+# one finding, with advice that the plug-in takes (not the number shown).
+for v in abc 0x20 12abc; do
+  run "[TARQUELL]\nWeaponID=3\nWeaponData=$v\n" "$W3" - 1 \
+    "{d}/tarquell.ini:3:12: error: WeaponData = \"$v\" is not a plain decimal number" \
+    '{d}/tarquell.ini:3:12: note: the plug-in then stops here: WeaponData = ' 'the weapon info table needs at least 69' \
+    'help: write a whole number, such as WeaponData=90' '(1 error, 0 warnings)'
+done
 
 # The modder's mistakes named at their cause: place, severity, and the key
 # phrase of the help, built from the modder's own values; a breakage further
@@ -437,6 +469,18 @@ if [ "$(id -u)" != 0 ]; then  # root reads every file
   mkdir -p "$dir/case$((n + 1))" && printf "$W3" >"$dir/case$((n + 1))/weapons.txt" &&
     chmod 000 "$dir/case$((n + 1))/weapons.txt"
   run '[TARQUELL]\nWeaponID=3\n' - - 1 '{d}/weapons.txt: error: weapons.txt cannot be read: Permission denied'
+fi
+# No tarquell.ini to read: every default, and what stands in its place.
+mkdir -p "$dir/case$((n + 1))/tarquell.ini"
+run - "$W3" - 1 '{d}/tarquell.ini: warning: tarquell.ini is a folder, not a file' \
+  'note: the settings reader finds no file: every key has its default'
+mkdir -p "$dir/case$((n + 1))" && printf '[TARQUELL]\nWeaponID=3\n' >"$dir/case$((n + 1))/tarquell.ini.txt"
+run - "$W3" - 1 \
+  'help: "tarquell.ini.txt" is here: rename it to "tarquell.ini" (Windows may hide its last extension)'
+if [ "$(id -u)" != 0 ]; then
+  mkdir -p "$dir/case$((n + 1))" && printf '[TARQUELL]\n' >"$dir/case$((n + 1))/tarquell.ini" &&
+    chmod 000 "$dir/case$((n + 1))/tarquell.ini"
+  run - "$W3" - 1 '{d}/tarquell.ini: warning: tarquell.ini cannot be read: Permission denied'
 fi
 
 # Where the plug-in reads its files: tarquell.asi in the game folder, a folder
