@@ -97,6 +97,15 @@ Note NoteAt(const TextFile& tf, const char* file, size_t offset, const std::stri
     return n;
 }
 
+Finding FindingAt(const TextFile& tf, const char* file, Severity severity, size_t offset,
+                  const std::string& text, size_t width)
+{
+    Finding f = NewFinding(severity, file, text);
+    PlaceOf(tf, offset, &f.line, &f.column);
+    f.excerpt = Excerpt(tf, offset, width);
+    return f;
+}
+
 void AddFinding(Findings& out, const Finding& f)
 {
     out.list.push_back(f);

@@ -116,6 +116,11 @@ void SortFindings(Findings& out);
 // A finding with its severity, file and text and no place yet.
 Finding NewFinding(Severity severity, const char* file, const std::string& text);
 
+// A finding placed at offset of the data file tf, named file, its line shown
+// with width bytes underlined from there (0: the word that starts there).
+Finding FindingAt(const TextFile& tf, const char* file, Severity severity, size_t offset,
+                  const std::string& text, size_t width = 0);
+
 // Prints every finding to f; the first error that the plug-in meets is the
 // one that the game shows.
 void PrintFindings(const Findings& in, FILE* f);

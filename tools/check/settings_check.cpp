@@ -433,6 +433,14 @@ void CheckProfile(const Settings& s, Findings& out)
     }
 }
 
+std::string CountsText(const Settings& s, const char* units, int32_t found)
+{
+    return "the file holds " + std::to_string(found) + " " + units + "; N = " + std::to_string(s.n) +
+           " weapon types" +
+           (s.value[kWeaponID] == -1 ? " (the default: WeaponID not given)" : " (WeaponID in tarquell.ini)") +
+           " ask for " + std::to_string(s.n);
+}
+
 void UseCount(const Settings& s, int32_t count, const char* what, Finding& f)
 {
     const Profile& p = s.profile;

@@ -56,6 +56,10 @@ void CheckWeaponData(const Settings& s, Findings& out);
 // after the [TARQUELL] header), else in words.
 void UseCount(const Settings& s, int32_t count, const char* what, Finding& f);
 
+// The count that a table holds (found units: "records", "entries") against
+// the N weapon types asked for, and where N comes from.
+std::string CountsText(const Settings& s, const char* units, int32_t found);
+
 // Prints the keys with what they do, and (groups) the patch groups that the
 // plug-in attempts and skips.
 void PrintSettings(const Settings& s, bool groups);

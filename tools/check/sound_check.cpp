@@ -43,24 +43,6 @@ std::string FieldName(int digit, int k, std::string* expected)
            (kind == 'f' ? "F" : "P") + std::to_string(index);
 }
 
-std::string CountsText(const Settings& s, int32_t found)
-{
-    return "the file holds " + std::to_string(found) + " entries; N = " + std::to_string(s.n) +
-           " weapon types" +
-           (s.value[kWeaponID] == -1 ? " (the default: WeaponID not given)"
-                                     : " (WeaponID in tarquell.ini)") +
-           " ask for " + std::to_string(s.n);
-}
-
-Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& text,
-           size_t width = 0)
-{
-    Finding f = NewFinding(sev, kFile, text);
-    PlaceOf(tf, offset, &f.line, &f.column);
-    f.excerpt = Excerpt(tf, offset, width);
-    return f;
-}
-
 std::string Upper(std::string s)
 {
     for (char& c : s)
@@ -157,10 +139,10 @@ std::string Symptom(const TextFile& tf, const SoundError& e, int digit)
 void ReportError(const TextFile& tf, const SoundError& e, int digit, const Settings& s, Findings& out)
 {
     const size_t at = ReaderOffset(tf, e.line, e.column);
-    Finding f = At(tf, kError, at, Symptom(tf, e, digit));
+    Finding f = FindingAt(tf, kFile, kError, at, Symptom(tf, e, digit));
     f.message = SoundErrorText(e.kind);
     if (e.kind == kSoundMissingEntry) {
-        f.notes.push_back(CountsText(s, e.entry));
+        f.notes.push_back(CountsText(s, "entries", e.entry));
         f.helps.push_back(e.entry >= 1 ? "add the missing entries, or give WeaponID = " +
                                              std::to_string(e.entry) + " in tarquell.ini"
                                        : "write " + std::to_string(s.n) + " entries into "
@@ -298,15 +280,15 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
     const bool inWord = idx == lr.typeWord && word.size() > 1 && (!r || r->kind == kWordRemoved);
     Cause c;
     Finding& f = c.f;
-    f = At(tf, kWarning, at, "", std::max<size_t>(word.size(), 1));
+    f = FindingAt(tf, kFile, kWarning, at, "", std::max<size_t>(word.size(), 1));
     auto fix = [&](size_t b, size_t e, const std::string& text, Applicability a, const std::string& why) {
         f.fixes.push_back(EditFix(tf, kFile, b, e, text, a, why));
     };
     // A digit where the plug-in takes it as a type digit: in a label word,
     // or in a remark.
     auto digitIn = [&](size_t d, int32_t i, const std::string& where) {
-        f = At(tf, kWarning, d, EntryOf(i, s.n) + ": its type digit " + t.substr(d, 1) + " stands " + where,
-               1);
+        f = FindingAt(tf, kFile, kWarning, d,
+                      EntryOf(i, s.n) + ": its type digit " + t.substr(d, 1) + " stands " + where, 1);
         f.notes.push_back("every digit ahead of an entry is taken as its type digit: a label or remark with "
                           "a digit in it becomes an entry, and every later entry is shifted");
     };
@@ -315,7 +297,7 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
         PlaceOf(tf, alts.front().at, &lb, &cb);
         PlaceOf(tf, alts.back().at, &lb, &ce);
         const int first = numberOf(&alts.front());
-        f = At(tf, kWarning, alts.front().at,
+        f = FindingAt(tf, kFile, kWarning, alts.front().at,
                (first < 1 ? Entry(entry) + ": " + lineNo + " holds a word too many, somewhere in columns "
                           : gives + (r->kind == kFieldAdded ? ": one is missing" : ": one too many") +
                                 " somewhere in numbers " + std::to_string(first) + " to " +
@@ -497,14 +479,14 @@ void WarnAfter(const TextFile& tf, const SoundLayout& l, int32_t n, const Settin
         --b;  // the start of the word with the digit
     Finding f;
     if (read > n) {
-        f = At(tf, kWarning, l.digitAt[n],
+        f = FindingAt(tf, kFile, kWarning, l.digitAt[n],
                std::to_string(read - n) + (read - n == 1 ? " entry" : " entries") + " after the " +
                    std::to_string(n) + " that the plug-in reads", 1);
-        f.notes.push_back("the plug-in ignores them: " + CountsText(s, read));
+        f.notes.push_back("the plug-in ignores them: " + CountsText(s, "entries", read));
         if (s.value[kWeaponID] == -1)
             UseCount(s, read, "the entries in weaponsound.txt", f);
     } else if (b < tf.text.size()) {
-        f = At(tf, kWarning, b, "text with a digit after the " + std::to_string(n) +
+        f = FindingAt(tf, kFile, kWarning, b, "text with a digit after the " + std::to_string(n) +
                                     " entries that the plug-in reads: " + FoundAt(tf, b));
         f.notes.push_back("the plug-in ignores it, but an entry added after it would take its digit "
                           "as the type digit");
@@ -535,7 +517,7 @@ void WarnLabels(const TextFile& tf, const SoundLayout& l, int32_t rows, const We
         if (named == byName.end() || named->second == i || SameName(label, w.name[i]) || more++ > 0)
             continue;
         const int32_t other = named->second;
-        f = At(tf, kWarning, labels[i].at,
+        f = FindingAt(tf, kFile, kWarning, labels[i].at,
                Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " + std::to_string(i) +
                    " is \"" + Printable(w.name[i]) + "\" in weapons.txt",
                label.size());

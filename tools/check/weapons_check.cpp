@@ -38,24 +38,6 @@ std::string Field(int32_t k)
     return "field " + std::to_string(k) + " (" + kFieldNames[k] + ")";
 }
 
-std::string CountsText(const Settings& s, int32_t found)
-{
-    return "the file holds " + std::to_string(found) + " records; N = " + std::to_string(s.n) +
-           " weapon types" +
-           (s.value[kWeaponID] == -1 ? " (the default: WeaponID not given)"
-                                     : " (WeaponID in tarquell.ini)") +
-           " ask for " + std::to_string(s.n);
-}
-
-Finding At(const TextFile& tf, Severity sev, size_t offset, const std::string& text,
-           size_t width = 0)
-{
-    Finding f = NewFinding(sev, kFile, text);
-    PlaceOf(tf, offset, &f.line, &f.column);
-    f.excerpt = Excerpt(tf, offset, width);
-    return f;
-}
-
 // Findings of one kind (by key) folded into the first, which tells the
 // records of the others ("the same in record 6") and whose fixes carry the
 // edits of every place.
@@ -389,7 +371,7 @@ struct WeaponCheck {
             text = Record(rec) + " goes on on line " + std::to_string(bad + 1);
             width = 1;
         }
-        Finding f = At(tf, error ? kError : kWarning, at, text, width);
+        Finding f = FindingAt(tf, kFile, error ? kError : kWarning, at, text, width);
         *key = std::to_string(x.kind) + "/" + std::to_string(k) + "/" + (help.empty() ? fix.why : "in words");
         if (help.empty())
             f.fixes.push_back(fix);
@@ -408,13 +390,13 @@ struct WeaponCheck {
     Finding Unrepaired(int32_t rec, int bad) const
     {
         const size_t lineAt = LineStart(tf, bad);
-        Finding f = At(tf, kWarning, NextNonSpace(tf, lineAt),
+        Finding f = FindingAt(tf, kFile, kWarning, NextNonSpace(tf, lineAt),
                        "line " + std::to_string(bad) + " does not hold one record of seven fields");
         const int32_t j = static_cast<int32_t>(
             std::lower_bound(l.startAt.begin(), l.startAt.end(), lineAt) - l.startAt.begin());
         for (int32_t i = std::max(j, 1); i < laid && i <= j + 1; ++i)
             if (!FirstWord(tf, l.startAt[i])) {
-                f = At(tf, kWarning, l.startAt[i],
+                f = FindingAt(tf, kFile, kWarning, l.startAt[i],
                        "line " + std::to_string(LineOf(tf, l.startAt[i])) +
                            " holds more than one record: " +
                            (i < n ? Record(i) : "the text after record " + std::to_string(n - 1)) +
@@ -472,7 +454,7 @@ struct WeaponCheck {
     // ending too early (a count, or a record left out), or what stands there.
     void StopError(int32_t rec, int bad)
     {
-        Finding f = At(tf, kError, stopAt, Symptom());
+        Finding f = FindingAt(tf, kFile, kError, stopAt, Symptom());
         f.message = message;
         const bool atEnd = stopAt >= tf.text.size(), whole = r.field <= 5;
         const std::string word = atEnd ? std::string() : WordAt(tf, stopAt);
@@ -484,7 +466,7 @@ struct WeaponCheck {
                                              ? ": the file ends right after the name of record " +
                                                    std::to_string(r.record - 1)
                                              : ": expected a record, found the end of the file");
-            f.notes.push_back(CountsText(s, r.record));
+            f.notes.push_back(CountsText(s, "records", r.record));
             f.helps.push_back(r.record < 1 ? "write the " + std::to_string(s.n) +
                                                  " records into weapons.txt" + kRecords
                                            : "add the missing records, or give WeaponID = " +
@@ -493,7 +475,7 @@ struct WeaponCheck {
                 for (char c : label)
                     line += IsSpace(c) ? '_' : c;
                 const size_t at = p < laid ? l.startAt[p] : tf.text.size();
-                Finding g = At(tf, kError, at, Record(p) + ", labelled \"" + Printable(label) +
+                Finding g = FindingAt(tf, kFile, kError, at, Record(p) + ", labelled \"" + Printable(label) +
                                                    "\" in weaponsound.txt, is missing " +
                                                    (p < laid ? "here" : "at the end"));
                 g.message = message;
@@ -541,7 +523,7 @@ struct WeaponCheck {
             p = -1;  // a record after the N that copies none: told as such
         if (p >= 0) {
             const std::string name = " (\"" + Printable(NameOf(p)) + "\")";
-            Finding f = At(tf, kWarning, l.startAt[p],
+            Finding f = FindingAt(tf, kFile, kWarning, l.startAt[p],
                            (p < n ? Record(p) : "the text after record " + std::to_string(n - 1)) +
                                (q < laid ? " repeats record " + std::to_string(q) + name +
                                                ": a record pasted twice?"
@@ -560,12 +542,12 @@ struct WeaponCheck {
         if (tail >= tf.text.size() || LineOf(tf, tail) == LineOf(tf, l.endAt[n - 1]))
             return;  // nothing after the N records, or the rest of a line that the search tells of
         const bool records = laid > n;
-        Finding f = At(tf, kWarning, tail, "text after record " + std::to_string(n - 1) +
+        Finding f = FindingAt(tf, kFile, kWarning, tail, "text after record " + std::to_string(n - 1) +
                                                ", the last that the plug-in reads");
         if (records)
             f.text = std::to_string(laid - n) + (laid - n == 1 ? " record" : " records") + " after the " +
                      std::to_string(n) + " that the plug-in reads";
-        f.notes.push_back(records ? "the plug-in ignores them: " + CountsText(s, laid)
+        f.notes.push_back(records ? "the plug-in ignores them: " + CountsText(s, "records", laid)
                                   : "the plug-in ignores it: it is not a record, and N = " +
                                         std::to_string(n) + " records have been read before it");
         f.notes.insert(f.notes.end(), count.notes.begin(), count.notes.end());  // where one too many stands
@@ -587,7 +569,7 @@ struct WeaponCheck {
                               Record(r.record) + ", " + Field(r.field));
             f.helps.push_back("save it as plain text (ANSI), or as UTF-8 without a byte order mark");
         } else if (tf.encoding == kUtf8Bom && r.record == 0 && stopAt < 3 + 1) {
-            f = At(tf, kError, 0, "weapons.txt begins with a UTF-8 byte order mark", 3);
+            f = FindingAt(tf, kFile, kError, 0, "weapons.txt begins with a UTF-8 byte order mark", 3);
             f.notes.push_back("the plug-in reads the mark (the bytes EF BB BF) as the start of the "
                               "first field, and refuses it");
             f.fixes.push_back(EditFix(tf, kFile, 0, 3, "", kSafe,
@@ -673,7 +655,7 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
 {
     Folds groups;
     auto add = [&](int32_t i, int k, const std::string& value, const std::string& text, size_t at) {
-        Finding f = At(tf, kWarning, at, Record(i) + ", " + Field(k) + ": " + text);
+        Finding f = FindingAt(tf, kFile, kWarning, at, Record(i) + ", " + Field(k) + ": " + text);
         f.rule = kRuleWeaponsValue;
         groups.Add(std::to_string(k) + "/" + value, f, i);
     };
