@@ -298,12 +298,13 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
         PlaceOf(tf, alts.back().at, &lb, &ce);
         const int first = numberOf(&alts.front());
         f = FindingAt(tf, kFile, kWarning, alts.front().at,
-               (first < 1 ? Entry(entry) + ": " + lineNo + " holds a word too many, somewhere in columns "
-                          : gives + (r->kind == kFieldAdded ? ": one is missing" : ": one too many") +
-                                " somewhere in numbers " + std::to_string(first) + " to " +
-                                std::to_string(numberOf(&alts.back())) + " (columns ") +
-                   std::to_string(cb) + " to " + std::to_string(ce) + (first < 1 ? "" : ")"),
-               std::max(WordEnd(tf, alts.back().word), alts.back().at) - alts.front().at);
+                      (first < 1 ? Entry(entry) + ": " + lineNo +
+                                       " holds a word too many, somewhere in columns "
+                                 : gives + (r->kind == kFieldAdded ? ": one is missing" : ": one too many") +
+                                       " somewhere in numbers " + std::to_string(first) + " to " +
+                                       std::to_string(numberOf(&alts.back())) + " (columns ") +
+                          std::to_string(cb) + " to " + std::to_string(ce) + (first < 1 ? "" : ")"),
+                      std::max(WordEnd(tf, alts.back().word), alts.back().at) - alts.front().at);
     } else if (inWord) {
         const size_t d = NextDigit(tf, at);
         digitIn(d, entry, "inside the word " + quoted);
@@ -480,14 +481,14 @@ void WarnAfter(const TextFile& tf, const SoundLayout& l, int32_t n, const Settin
     Finding f;
     if (read > n) {
         f = FindingAt(tf, kFile, kWarning, l.digitAt[n],
-               std::to_string(read - n) + (read - n == 1 ? " entry" : " entries") + " after the " +
-                   std::to_string(n) + " that the plug-in reads", 1);
+                      std::to_string(read - n) + (read - n == 1 ? " entry" : " entries") + " after the " +
+                          std::to_string(n) + " that the plug-in reads", 1);
         f.notes.push_back("the plug-in ignores them: " + CountsText(s, "entries", read));
         if (s.value[kWeaponID] == -1)
             UseCount(s, read, "the entries in weaponsound.txt", f);
     } else if (b < tf.text.size()) {
         f = FindingAt(tf, kFile, kWarning, b, "text with a digit after the " + std::to_string(n) +
-                                    " entries that the plug-in reads: " + FoundAt(tf, b));
+                                           " entries that the plug-in reads: " + FoundAt(tf, b));
         f.notes.push_back("the plug-in ignores it, but an entry added after it would take its digit "
                           "as the type digit");
         f.helps.push_back("keep text after the last entry free of digits");
@@ -518,9 +519,9 @@ void WarnLabels(const TextFile& tf, const SoundLayout& l, int32_t rows, const We
             continue;
         const int32_t other = named->second;
         f = FindingAt(tf, kFile, kWarning, labels[i].at,
-               Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " + std::to_string(i) +
-                   " is \"" + Printable(w.name[i]) + "\" in weapons.txt",
-               label.size());
+                      Entry(i) + " is labelled \"" + Printable(label) + "\", but weapon type " +
+                          std::to_string(i) + " is \"" + Printable(w.name[i]) + "\" in weapons.txt",
+                      label.size());
         if (other > i && entriesMissing) {  // the entries between are missing here
             f.text = Entry(i) + " is missing: line " + std::to_string(f.line) + " is labelled \"" +
                      Printable(label) + "\", weapon type " + std::to_string(other);

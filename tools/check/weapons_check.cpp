@@ -391,16 +391,16 @@ struct WeaponCheck {
     {
         const size_t lineAt = LineStart(tf, bad);
         Finding f = FindingAt(tf, kFile, kWarning, NextNonSpace(tf, lineAt),
-                       "line " + std::to_string(bad) + " does not hold one record of seven fields");
+                              "line " + std::to_string(bad) + " does not hold one record of seven fields");
         const int32_t j = static_cast<int32_t>(
             std::lower_bound(l.startAt.begin(), l.startAt.end(), lineAt) - l.startAt.begin());
         for (int32_t i = std::max(j, 1); i < laid && i <= j + 1; ++i)
             if (!FirstWord(tf, l.startAt[i])) {
                 f = FindingAt(tf, kFile, kWarning, l.startAt[i],
-                       "line " + std::to_string(LineOf(tf, l.startAt[i])) +
-                           " holds more than one record: " +
-                           (i < n ? Record(i) : "the text after record " + std::to_string(n - 1)) +
-                           " starts at " + FoundAt(tf, l.startAt[i]));
+                              "line " + std::to_string(LineOf(tf, l.startAt[i])) +
+                                  " holds more than one record: " +
+                                  (i < n ? Record(i) : "the text after record " + std::to_string(n - 1)) +
+                                  " starts at " + FoundAt(tf, l.startAt[i]));
                 break;
             }
         f.notes.push_back("no single edit of line " + std::to_string(bad) +
@@ -476,8 +476,8 @@ struct WeaponCheck {
                     line += IsSpace(c) ? '_' : c;
                 const size_t at = p < laid ? l.startAt[p] : tf.text.size();
                 Finding g = FindingAt(tf, kFile, kError, at, Record(p) + ", labelled \"" + Printable(label) +
-                                                   "\" in weaponsound.txt, is missing " +
-                                                   (p < laid ? "here" : "at the end"));
+                                                          "\" in weaponsound.txt, is missing " +
+                                                          (p < laid ? "here" : "at the end"));
                 g.message = message;
                 g.notes.push_back("the labels of weaponsound.txt match the names around this place");
                 g.notes.push_back(NoteAt(tf, kFile, stopAt, "the plug-in then stops here: " + f.text));
@@ -524,13 +524,13 @@ struct WeaponCheck {
         if (p >= 0) {
             const std::string name = " (\"" + Printable(NameOf(p)) + "\")";
             Finding f = FindingAt(tf, kFile, kWarning, l.startAt[p],
-                           (p < n ? Record(p) : "the text after record " + std::to_string(n - 1)) +
-                               (q < laid ? " repeats record " + std::to_string(q) + name +
-                                               ": a record pasted twice?"
-                                         : name + " has no label in weaponsound.txt, whose entries "
-                                                  "from here on name the records after it: a record "
-                                                  "added here?"),
-                           l.endAt[p] - l.startAt[p]);
+                                  (p < n ? Record(p) : "the text after record " + std::to_string(n - 1)) +
+                                      (q < laid ? " repeats record " + std::to_string(q) + name +
+                                                      ": a record pasted twice?"
+                                                : name + " has no label in weaponsound.txt, whose entries "
+                                                         "from here on name the records after it: a record "
+                                                         "added here?"),
+                                  l.endAt[p] - l.startAt[p]);
             f.notes.push_back("every record after it is the weapon type after its own");
             f.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, l.startAt[p]), NextNonSpace(tf, l.endAt[p]),
                                       "", kNeedsChoice, q < laid ? "the copy" : "the record added"));
@@ -543,7 +543,7 @@ struct WeaponCheck {
             return;  // nothing after the N records, or the rest of a line that the search tells of
         const bool records = laid > n;
         Finding f = FindingAt(tf, kFile, kWarning, tail, "text after record " + std::to_string(n - 1) +
-                                               ", the last that the plug-in reads");
+                                                      ", the last that the plug-in reads");
         if (records)
             f.text = std::to_string(laid - n) + (laid - n == 1 ? " record" : " records") + " after the " +
                      std::to_string(n) + " that the plug-in reads";
