@@ -171,6 +171,27 @@ const Finding* FirstError(const Findings& in)
     return first;
 }
 
+const char* SeverityName(Severity s)
+{
+    return s == kError ? "error" : s == kWarning ? "warning" : "note";
+}
+
+std::string MessageNote(const Finding& f, const Finding* first)
+{
+    return (&f == first ? "the game shows this message and closes: "
+                        : "with the errors that the game meets before it mended, it shows this message: ") +
+           f.message;
+}
+
+std::vector<std::string> Helps(const Finding& f)
+{
+    std::vector<std::string> helps;
+    for (const Fix& x : f.fixes)
+        helps.push_back(FixHelp(x) + " [" + ApplicabilityText(x) + "]");
+    helps.insert(helps.end(), f.helps.begin(), f.helps.end());
+    return helps;
+}
+
 void PrintFindings(const Findings& in, FILE* out)
 {
     const Finding* first = FirstError(in);
@@ -181,14 +202,10 @@ void PrintFindings(const Findings& in, FILE* out)
             if (f.line > 0)
                 place += ":" + std::to_string(f.line) + ":" + std::to_string(f.column);
         }
-        const char* kind = f.severity == kError ? "error" : f.severity == kWarning ? "warning" : "note";
-        fprintf(out, "%s: %s: %s\n", place.c_str(), kind, f.text.c_str());
-        fprintf(out, "%s", f.excerpt.c_str());
+        fprintf(out, "%s: %s: %s\n%s", place.c_str(), SeverityName(f.severity), f.text.c_str(),
+                f.excerpt.c_str());
         if (!f.message.empty())
-            fprintf(out, "note: %s: %s\n",
-                    &f == first ? "the game shows this message and closes"
-                                : "with the errors that the game meets before it mended, it shows this message",
-                    f.message.c_str());
+            fprintf(out, "note: %s\n", MessageNote(f, first).c_str());
         for (const Note& n : f.notes) {
             if (n.file.empty())
                 fprintf(out, "note: %s\n", n.text.c_str());
@@ -196,9 +213,7 @@ void PrintFindings(const Findings& in, FILE* out)
                 fprintf(out, "%s:%d:%d: note: %s\n", PlaceOfFile(in, n.file).c_str(), n.line,
                         n.column, n.text.c_str());
         }
-        for (const Fix& x : f.fixes)
-            fprintf(out, "help: %s [%s]\n", FixHelp(x).c_str(), ApplicabilityText(x));
-        for (const std::string& h : f.helps)
+        for (const std::string& h : Helps(f))
             fprintf(out, "help: %s\n", h.c_str());
         fprintf(out, "\n");
     }

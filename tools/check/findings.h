@@ -116,6 +116,16 @@ void SortFindings(Findings& out);
 // A finding with its severity, file and text and no place yet.
 Finding NewFinding(Severity severity, const char* file, const std::string& text);
 
+// "error", "warning" or "note".
+const char* SeverityName(Severity s);
+
+// The note of f's message, the plug-in's own, with whether the game shows it:
+// first is the first error that the plug-in meets.
+std::string MessageNote(const Finding& f, const Finding* first);
+
+// The helps of a finding as printed: its edits, then its words.
+std::vector<std::string> Helps(const Finding& f);
+
 // Prints every finding to f; the first error that the plug-in meets is the
 // one that the game shows.
 void PrintFindings(const Findings& in, FILE* f);

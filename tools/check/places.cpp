@@ -219,12 +219,11 @@ void MoveFindings(Findings& out, const char* name, const std::string& folder)
     }
 }
 
-Finding MisplacedTable(const Places& p, const Findings& out, const char* name,
-                       const std::string& from, const char* message)
+Finding MisplacedTable(const Places& p, const Findings& out, const char* name, const std::string& from)
 {
     Finding f = NewFinding(kError, FileBelow(from, name).c_str(), "");
     f.rule = kRulePlaces;
-    f.message = message;
+    f.message = "\"" + std::string(name) + "\" not found.";  // the plug-in's own
     f.text = std::string(name) + " is in " + FolderWords(from) + ", but " + PluginWords(p) +
              " reads it from " + FolderWords(p.tables);
     f.notes.push_back("a plug-in loader makes the folder of the plug-in the current folder while it "

@@ -47,10 +47,8 @@ std::string FileBelow(const std::string& folder, const char* name);
 void MoveFindings(Findings& out, const char* name, const std::string& folder);
 
 // The error for a table that the plug-in does not find in its own folder
-// because it stands in another one (from): where to move it. message is the
-// plug-in's own.
-Finding MisplacedTable(const Places& p, const Findings& out, const char* name,
-                       const std::string& from, const char* message);
+// because it stands in another one (from): where to move it.
+Finding MisplacedTable(const Places& p, const Findings& out, const char* name, const std::string& from);
 
 // Warnings for every copy of the plug-in after the first, and for files that
 // stand where the plug-in does not read them while it reads another copy (a
