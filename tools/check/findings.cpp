@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "tools/check/rules.h"
 #include "tools/check/textplace.h"
@@ -140,11 +141,7 @@ void SortFindings(Findings& out)
         out.warnings += f.severity == kWarning;
     }
     std::stable_sort(out.list.begin(), out.list.end(), [](const Finding& a, const Finding& b) {
-        if (a.file != b.file)
-            return a.file < b.file;
-        if (a.line != b.line)
-            return a.line < b.line;
-        return a.column < b.column;
+        return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
     });
 }
 

@@ -63,36 +63,26 @@ void TryFixes(Findings& in, const std::function<Findings()>& check)
                 ++k;  // shown as not tried
                 continue;
             }
-            // The fix's edits, file by file, on the bytes read.
+            // The fix's edits, file by file, on the bytes read (edits are
+            // made of files read only).
             std::map<std::string, std::vector<Edit>> byPath;
             for (const Edit& e : fix.edits)
                 byPath[e.path].push_back(e);
-            bool readable = true;
             for (auto& p : byPath) {
-                const std::string* bytes = BytesRead(p.first);
-                if (!bytes) {
-                    readable = false;
-                    break;
-                }
                 std::sort(p.second.begin(), p.second.end(), ByPlace);
-                SetContent(p.first, Applied(*bytes, p.second));
+                SetContent(p.first, Applied(*BytesRead(p.first), p.second));
             }
-            bool better = false;
-            std::string why = "the file could not be read again";
-            if (readable) {
-                const Findings after = check();
-                const std::map<std::string, int> now = Counts(after);
-                const auto gone = now.find(Key(f));
-                better = gone == now.end() || gone->second < before.at(Key(f));
-                if (!better)
-                    why = "this finding stays";
-                for (const Finding& n : after.list) {
-                    const auto was = before.find(Key(n));
-                    if (better && (was == before.end() || now.at(Key(n)) > was->second)) {
-                        better = false;
-                        why = std::string("it brings up ") + (n.severity == kError ? "an " : "a ") +
-                              SeverityName(n.severity) + (n.file.empty() ? "" : " in " + n.file) + ": " + n.text;
-                    }
+            const Findings after = check();
+            const std::map<std::string, int> now = Counts(after);
+            const auto gone = now.find(Key(f));
+            bool better = gone == now.end() || gone->second < before.at(Key(f));
+            std::string why = "this finding stays";
+            for (const Finding& n : after.list) {
+                const auto was = before.find(Key(n));
+                if (better && (was == before.end() || now.at(Key(n)) > was->second)) {
+                    better = false;
+                    why = std::string("it brings up ") + (n.severity == kError ? "an " : "a ") +
+                          SeverityName(n.severity) + (n.file.empty() ? "" : " in " + n.file) + ": " + n.text;
                 }
             }
             ClearContents();
