@@ -158,15 +158,15 @@ struct Checked {
     std::string read;  // the lines that say what was read
 };
 
-void RunChecks(const Places& places, const std::string& folder, const std::string& full, Checked& c)
+Checked RunChecks(const Places& places)
 {
+    Checked c;
     const std::string weaponsIn = TableFolder(places, "weapons.txt");
     const std::string soundIn = TableFolder(places, "weaponsound.txt");
-    const std::string weaponsFull = weaponsIn.empty() ? full : InFolder(full, weaponsIn.c_str());
-    const std::string soundFull = soundIn.empty() ? full : InFolder(full, soundIn.c_str());
+    const std::string weaponsFull = FolderPath(places, weaponsIn), soundFull = FolderPath(places, soundIn);
     Settings& s = c.s;
     Findings& out = c.out;
-    s = LoadSettings(full);
+    s = LoadSettings(places.gameFull);
     s.records = CountWeaponRecords(weaponsFull);
     // A table in another folder than the plug-in's is not found there; it is
     // checked where it stands, to be moved as it is.
@@ -180,7 +180,7 @@ void RunChecks(const Places& places, const std::string& folder, const std::strin
                   things + " read" + (in != places.tables ? " (where it stands now)" : "") + "\n";
     };
 
-    out.folder = folder;
+    out.folder = places.gameGiven;
     CheckProfile(s, out);
     CheckWeaponModel(s, out);
     CheckWeaponID(s, out);
@@ -202,6 +202,7 @@ void RunChecks(const Places& places, const std::string& folder, const std::strin
     CheckWeaponData(s, out);
     CheckPlaces(places, out);
     SortFindings(out);
+    return c;
 }
 
 int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
@@ -272,19 +273,13 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
 
     // The game folder, and the folder of the plug-in whose tables are read.
     const Places places = FindPlugin(named, FullPath(t.haveFolder ? named : "."));
-    const std::string folder = places.gameGiven;
     const std::string full = places.gameFull;
 
     if (text && !diff)
         printf("tarquell-check %s: %s\n%s\n", TQ_VERSION, full.c_str(), PlacesLine(places).c_str());
     // Every edit offered is tried first on a check of the files as edited.
-    const auto check = [&]() {
-        Checked again;
-        RunChecks(places, folder, full, again);
-        return again.out;
-    };
-    Checked c;
-    RunChecks(places, folder, full, c);
+    const auto check = [&]() { return RunChecks(places).out; };
+    Checked c = RunChecks(places);
     TryFixes(c.out, check);
     if (fix) {
         // Each safe edit applied, then the files checked as they now are.
@@ -293,8 +288,7 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
         if (SafeEdits(c.out).empty())
             printf("tarquell-check: nothing to fix: no safe edit\n");
         fflush(stdout);
-        c = Checked();
-        RunChecks(places, folder, full, c);
+        c = RunChecks(places);
         TryFixes(c.out, check);
         if (!written && text)
             printf("\n");

@@ -110,11 +110,6 @@ std::string Up(std::string given, int levels, const std::string& gameFull)
     return given;
 }
 
-std::string Full(const Places& p, const std::string& folder)
-{
-    return folder.empty() ? p.gameFull : InFolder(p.gameFull, folder.c_str());
-}
-
 // A folder below the game folder as a sentence names it.
 std::string FolderWords(const std::string& folder)
 {
@@ -137,7 +132,7 @@ std::string PluginWords(const Places& p)
 
 bool Holds(const Places& p, const std::string& folder, const char* name)
 {
-    return !NameIn(Full(p, folder), name, false).empty();
+    return !NameIn(FolderPath(p, folder), name, false).empty();
 }
 
 }  // namespace
@@ -179,7 +174,7 @@ Places FindPlugin(const std::string& given, const std::string& full)
         p.gameGiven = Up(given, levels, p.gameFull);
     }
     for (const std::string& folder : Folders(p.gameFull))
-        if (HoldsPlugin(Full(p, folder)))
+        if (HoldsPlugin(FolderPath(p, folder)))
             p.copies.push_back(folder);
     if (!p.copies.empty())
         p.tables = p.copies[0];
@@ -194,6 +189,11 @@ std::string TableFolder(const Places& p, const char* name)
         if (folder != p.tables && Holds(p, folder, name))
             return folder;
     return p.tables;
+}
+
+std::string FolderPath(const Places& p, const std::string& folder)
+{
+    return folder.empty() ? p.gameFull : InFolder(p.gameFull, folder.c_str());
 }
 
 std::string FileBelow(const std::string& folder, const char* name)
@@ -284,9 +284,9 @@ std::string PlacesLine(const Places& p)
     if (p.copies.empty())
         return "Plug-in: no tarquell.asi in this folder, scripts, plugins or a folder inside them; "
                "the tables are checked here, where a plug-in beside the game's executable reads them\n";
-    std::string s = "Plug-in: " + InFolder(Full(p, p.copies[0]), kPlugin) + " reads tarquell.ini in " +
-                    p.gameFull + ", weapons.txt and weaponsound.txt in " + Full(p, p.tables) + "\n";
+    std::string s = "Plug-in: " + InFolder(FolderPath(p, p.copies[0]), kPlugin) + " reads tarquell.ini in " +
+                    p.gameFull + ", weapons.txt and weaponsound.txt in " + FolderPath(p, p.tables) + "\n";
     for (size_t i = 1; i < p.copies.size(); ++i)
-        s += "Plug-in: another copy, " + InFolder(Full(p, p.copies[i]), kPlugin) + "\n";
+        s += "Plug-in: another copy, " + InFolder(FolderPath(p, p.copies[i]), kPlugin) + "\n";
     return s;
 }

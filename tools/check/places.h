@@ -38,6 +38,9 @@ Places FindPlugin(const std::string& given, const std::string& full);
 // misplaced).
 std::string TableFolder(const Places& p, const char* name);
 
+// The full path of a folder below the game folder ("" the game folder).
+std::string FolderPath(const Places& p, const std::string& folder);
+
 // A file of a folder below the game folder as findings name it
 // ("scripts/weapons.txt"; the name alone for the game folder).
 std::string FileBelow(const std::string& folder, const char* name);
