@@ -45,11 +45,12 @@ std::string FixHelp(const Fix& fix)
                   std::to_string(e.startColumn);
         else if (e.text.empty() && wholeLines)
             one = e.endLine - e.startLine == 1 ? "remove line " + line
-                                               : "remove lines " + line + " to " + std::to_string(e.endLine - 1);
+                  : "remove lines " + line + " to " + std::to_string(e.endLine - 1);
         else if (e.text.empty())
             one = "remove \"" + shown(e.old) + "\" from line " + line;
         else
-            one = "write " + Printable(e.text) + " in place of \"" + Printable(e.old) + "\" on line " + line;
+            one = "write " + Printable(e.text) + " in place of \"" + Printable(e.old) + "\" on line " +
+                  line;
         h += (h.empty() ? "" : ", and ") + one;
     }
     if (!fix.why.empty())
@@ -66,9 +67,8 @@ Edit EditText(const TextFile& tf, const char* file, size_t b, size_t e, const st
     d.end = RawOffset(tf, e);
     d.old = tf.raw.substr(d.begin, d.end - d.begin);
     // New lines end as the file's own do.
-    const char* lineEnd = !tf.crDropped.empty() ? "\r\n"
-                          : tf.text.find('\n') == std::string::npos && tf.text.find('\r') != std::string::npos ? "\r"
-                                                                                                           : "\n";
+    const bool crAlone = tf.text.find('\n') == std::string::npos && tf.text.find('\r') != std::string::npos;
+    const char* lineEnd = !tf.crDropped.empty() ? "\r\n" : crAlone ? "\r" : "\n";
     for (char c : text)
         d.text += c == '\n' ? std::string(lineEnd) : std::string(1, c);
     PlaceOf(tf, b, &d.startLine, &d.startColumn);
@@ -79,11 +79,7 @@ Edit EditText(const TextFile& tf, const char* file, size_t b, size_t e, const st
 Fix EditFix(const TextFile& tf, const char* file, size_t b, size_t e, const std::string& text,
             Applicability a, const std::string& why)
 {
-    Fix fix;
-    fix.edits.push_back(EditText(tf, file, b, e, text));
-    fix.applicability = a;
-    fix.why = why;
-    return fix;
+    return Fix{{EditText(tf, file, b, e, text)}, a, why, false};
 }
 
 Note NoteAt(const TextFile& tf, const char* file, size_t offset, const std::string& text)
@@ -116,10 +112,8 @@ void FoldInto(Finding& cause, const Finding& f)
         // The game meets it where the breakage stands.
         cause.order = f.order ? f.order : cause.order;
     }
-    std::string text = f.text;
-    if (f.severity == kError)
-        text = "the plug-in then stops here: " + text;
-    cause.notes.push_back(Note(text, f.file, f.line, f.column));
+    const char* lead = f.severity == kError ? "the plug-in then stops here: " : "";
+    cause.notes.push_back(Note(lead + f.text, f.file, f.line, f.column));
 }
 
 void AddOrFold(Findings& out, const Finding& f, const char* tag)
@@ -150,12 +144,13 @@ std::string PlaceOfFile(const Findings& in, const std::string& file)
     return in.folder.empty() ? file : InFolder(in.folder, file.c_str());
 }
 
-Finding NewFinding(Severity severity, const char* file, const std::string& text)
+Finding NewFinding(Severity severity, const char* file, const std::string& text, const char* rule)
 {
     Finding f;
     f.severity = severity;
     f.file = file ? file : "";
     f.text = text;
+    f.rule = rule;
     return f;
 }
 
@@ -218,9 +213,9 @@ void PrintFindings(const Findings& in, FILE* out)
 
 Finding UnopenedFile(const TextFile& tf, const char* name, const char* message)
 {
-    Finding f = NewFinding(kError, name, "");
+    Finding f =
+        NewFinding(kError, name, "", SameName(name, "weapons.txt") ? kRuleWeaponsFile : kRuleSoundFile);
     f.message = message;
-    f.rule = SameName(std::string(name), "weapons.txt") ? kRuleWeaponsFile : kRuleSoundFile;
     const std::string n = name;
     switch (tf.state) {
     case kFileFolder:

@@ -113,8 +113,8 @@ void AddOrFold(Findings& out, const Finding& f, const char* tag);
 // (a file as a whole before its lines; findings of no file first).
 void SortFindings(Findings& out);
 
-// A finding with its severity, file and text and no place yet.
-Finding NewFinding(Severity severity, const char* file, const std::string& text);
+// A finding with its severity, file, text and kind (rules.h) and no place yet.
+Finding NewFinding(Severity severity, const char* file, const std::string& text, const char* rule = "");
 
 // "error", "warning" or "note".
 const char* SeverityName(Severity s);

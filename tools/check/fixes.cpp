@@ -110,10 +110,12 @@ std::map<std::string, std::vector<Edit>> SafeEdits(const Findings& in)
         std::vector<Edit>& list = p.second;
         std::stable_sort(list.begin(), list.end(), ByPlace);
         std::vector<Edit> kept;
-        for (const Edit& e : list)
-            if (kept.empty() || e.begin >= kept.back().end)
-                if (kept.empty() || !(e.begin == kept.back().begin && e.end == kept.back().end && e.text == kept.back().text))
-                    kept.push_back(e);
+        for (const Edit& e : list) {
+            const bool again = !kept.empty() && e.begin == kept.back().begin && e.end == kept.back().end &&
+                               e.text == kept.back().text;
+            if (kept.empty() || (e.begin >= kept.back().end && !again))
+                kept.push_back(e);
+        }
         list = kept;
     }
     return byPath;
@@ -162,7 +164,8 @@ std::string UnifiedDiff(const std::string& name, const std::string& before,
     const size_t lines = starts.size() - 1;
     // The index of the line that holds offset.
     const auto lineOf = [&](size_t offset) {
-        return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end() - 1, offset) - starts.begin() - 1);
+        const auto after = std::upper_bound(starts.begin(), starts.end() - 1, offset);
+        return static_cast<size_t>(after - starts.begin()) - 1;
     };
     // Groups of edits that share lines: old lines first..last, replaced by text.
     struct Group {
@@ -206,9 +209,9 @@ std::string UnifiedDiff(const std::string& name, const std::string& before,
         DiffLines(body, ' ', before.substr(starts[line], starts[to] - starts[line]));
         const size_t oldCount = to - from;
         const long newCount = static_cast<long>(oldCount) + added;
-        out += "@@ -" + std::to_string(oldCount ? from + 1 : from) + "," + std::to_string(oldCount) +
-               " +" + std::to_string(newCount ? static_cast<long>(from) + 1 + delta : static_cast<long>(from) + delta) +
-               "," + std::to_string(newCount) + " @@\n" + body;
+        const long newFrom = static_cast<long>(from) + delta + (newCount ? 1 : 0);
+        out += "@@ -" + std::to_string(oldCount ? from + 1 : from) + "," + std::to_string(oldCount) + " +" +
+               std::to_string(newFrom) + "," + std::to_string(newCount) + " @@\n" + body;
         delta += added;
         g = h + 1;
     }
@@ -238,45 +241,34 @@ bool ApplyFixes(const Findings& in, FILE* report)
         const std::string& path = p.first;
         const std::string* seen = BytesRead(path);
         const std::string read = seen ? *seen : "";
-        std::string now, why;
-        if (!seen || !ReadBytes(path, &now, &why) || now != read) {
-            fprintf(report, "tarquell-check: %s changed since it was read: not fixed; check it again\n",
-                    path.c_str());
-            ok = false;
-            continue;
-        }
+        std::string now, unread, refused;  // refused: why the file is not fixed
+        if (!seen || !ReadBytes(path, &now, &unread) || now != read)
+            refused = " changed since it was read: not fixed; check it again";
         std::string backup = path + ".bak";
-        for (int k = 1; !WriteNew(backup, read); ++k) {
+        for (int k = 1; refused.empty() && !WriteNew(backup, read); ++k) {
             struct stat st;
-            if (StatPath(backup, &st) != 0 || k > 999) {
-                fprintf(report, "tarquell-check: %s: no backup can be written (%s): not fixed\n",
-                        path.c_str(), strerror(errno));
-                backup.clear();
-                break;
-            }
+            if (StatPath(backup, &st) != 0 || k > 999)
+                refused = std::string(": no backup can be written (") + strerror(errno) + "): not fixed";
             backup = path + ".bak" + std::to_string(k);
         }
-        if (backup.empty()) {
+        if (refused.empty()) {
+            const std::string after = Applied(read, p.second);
+            FILE* w = OpenPath(path, "wb");
+            bool written = w && fwrite(after.data(), 1, after.size(), w) == after.size();
+            if (w)
+                written = fclose(w) == 0 && written;
+            if (!written)
+                refused = std::string(" cannot be written (") + strerror(errno) + "): it is as it was, in " +
+                          backup + " too";
+        }
+        if (!refused.empty()) {
+            fprintf(report, "tarquell-check: %s%s\n", path.c_str(), refused.c_str());
             ok = false;
             continue;
         }
-        const std::string after = Applied(read, p.second);
-        FILE* w = OpenPath(path, "wb");
-        bool written = w && fwrite(after.data(), 1, after.size(), w) == after.size();
-        if (w)
-            written = fclose(w) == 0 && written;
-        if (!written) {
-            fprintf(report, "tarquell-check: %s cannot be written (%s): it is as it was, in %s too\n",
-                    path.c_str(), strerror(errno), backup.c_str());
-            ok = false;
-            continue;
-        }
-        for (const Edit& e : p.second) {
-            Fix one;
-            one.edits = {e};
+        for (const Edit& e : p.second)
             fprintf(report, "fixed %s:%d:%d: %s\n", path.c_str(), e.startLine, e.startColumn,
-                    FixHelp(one).c_str());
-        }
+                    FixHelp(Fix{{e}, kSafe, "", true}).c_str());
         fprintf(report, "backup of %s: %s\n", path.c_str(), backup.c_str());
     }
     return ok;
@@ -287,8 +279,6 @@ std::string FileOfPath(const std::string& full, const std::string& path)
     std::string name = path;
     if (path.size() > full.size() && path.compare(0, full.size(), full) == 0)
         name = path.substr(full.size() + (path[full.size()] == '/' || path[full.size()] == '\\' ? 1 : 0));
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
+    std::replace(name.begin(), name.end(), '\\', '/');
     return name;
 }

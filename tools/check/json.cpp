@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -87,9 +89,7 @@ std::string JsonString(const std::string& text)
 std::string FileUri(const std::string& path, bool folder)
 {
     std::string p = ValidUtf8(path);
-    for (char& c : p)
-        if (c == '\\')
-            c = '/';
+    std::replace(p.begin(), p.end(), '\\', '/');
     if (folder && (p.empty() || p.back() != '/'))
         p += '/';
     std::string o = "file://";

@@ -269,13 +269,12 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
     const std::string named = t.haveFolder ? t.folder : "";
     if (!IsFolder(t.haveFolder ? named : "."))
         return Usage("no such folder: " + named);
-    const bool text = format == kText;
 
     // The game folder, and the folder of the plug-in whose tables are read.
     const Places places = FindPlugin(named, FullPath(t.haveFolder ? named : "."));
     const std::string full = places.gameFull;
 
-    if (text && !diff)
+    if (format == kText && !diff)
         printf("tarquell-check %s: %s\n%s\n", TQ_VERSION, full.c_str(), PlacesLine(places).c_str());
     // Every edit offered is tried first on a check of the files as edited.
     const auto check = [&]() { return RunChecks(places).out; };
@@ -290,7 +289,7 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
         fflush(stdout);
         c = RunChecks(places);
         TryFixes(c.out, check);
-        if (!written && text)
+        if (!written && format == kText)
             printf("\n");
     }
     Settings& s = c.s;

@@ -221,11 +221,10 @@ void MoveFindings(Findings& out, const char* name, const std::string& folder)
 
 Finding MisplacedTable(const Places& p, const Findings& out, const char* name, const std::string& from)
 {
-    Finding f = NewFinding(kError, FileBelow(from, name).c_str(), "");
-    f.rule = kRulePlaces;
+    Finding f = NewFinding(kError, FileBelow(from, name).c_str(),
+                           std::string(name) + " is in " + FolderWords(from) + ", but " + PluginWords(p) +
+                               " reads it from " + FolderWords(p.tables), kRulePlaces);
     f.message = "\"" + std::string(name) + "\" not found.";  // the plug-in's own
-    f.text = std::string(name) + " is in " + FolderWords(from) + ", but " + PluginWords(p) +
-             " reads it from " + FolderWords(p.tables);
     f.notes.push_back("a plug-in loader makes the folder of the plug-in the current folder while it "
                       "loads it, and the plug-in opens the tables there; tarquell.ini alone is read "
                       "beside the game's executable");
@@ -242,8 +241,7 @@ void CheckPlaces(const Places& p, Findings& out)
         Finding f = NewFinding(kWarning, FileBelow(p.copies[i], kPlugin).c_str(),
                                "another copy of the plug-in: a plug-in loader loads every copy "
                                "that it finds; the first one works, and this one shows a message "
-                               "at start and does nothing");
-        f.rule = kRulePlaces;
+                               "at start and does nothing", kRulePlaces);
         f.notes.push_back(PlaceOfFile(out, first) + " is loaded first; the tables are checked "
                           "where it reads them, in " + FolderWords(p.tables));
         f.helps.push_back("keep one tarquell.asi: remove this one, or " + PlaceOfFile(out, first));
@@ -253,9 +251,8 @@ void CheckPlaces(const Places& p, Findings& out)
     if (!p.tables.empty() && Holds(p, p.tables, "tarquell.ini")) {
         const bool beside = Holds(p, "", "tarquell.ini");
         Finding f = NewFinding(kWarning, FileBelow(p.tables, "tarquell.ini").c_str(),
-                               std::string("not read: the plug-in reads tarquell.ini beside the game's "
-                                           "executable") + (beside ? "" : ", where there is none"));
-        f.rule = kRulePlaces;
+                               std::string("not read: the plug-in reads tarquell.ini beside the game's ") +
+                                   "executable" + (beside ? "" : ", where there is none"), kRulePlaces);
         f.helps.push_back(beside ? "remove this copy, or move it over " + PlaceOfFile(out, "tarquell.ini") +
                                        " if it holds the settings you mean"
                                  : "move it into " + FolderPlace(out, ""));
@@ -270,8 +267,7 @@ void CheckPlaces(const Places& p, Findings& out)
                 continue;
             Finding f = NewFinding(kWarning, FileBelow(folder, name).c_str(),
                                    "not read: " + PluginWords(p) + " reads " +
-                                       PlaceOfFile(out, FileBelow(p.tables, name)));
-            f.rule = kRulePlaces;
+                                       PlaceOfFile(out, FileBelow(p.tables, name)), kRulePlaces);
             f.helps.push_back("remove this copy, so that no edit goes to a file that the plug-in "
                               "does not read");
             AddFinding(out, f);

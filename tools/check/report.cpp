@@ -179,27 +179,24 @@ void WriteSarif(const Outcome& o, FILE* out)
     std::vector<std::string> results;
     for (const Finding& f : in.list) {
         // The text with what a reader of plain output sees under it.
-        std::string text = f.text;
+        // The notes of another place as related locations.
+        std::string text = f.text, related;
         if (!f.message.empty())
             text += "\nnote: " + MessageNote(f, first);
+        int id = 0;
         for (const Note& n : f.notes)
             if (n.file.empty())
                 text += "\nnote: " + n.text;
+            else
+                related += std::string(related.empty() ? "" : ", ") + "{\"id\": " + std::to_string(++id) +
+                           ", \"message\": " + Message(n.text) + ", " +
+                           SarifLocation(n.file, n.line, n.column).substr(1);
         for (const std::string& h : Helps(f))
             text += "\nhelp: " + h;
         std::string r = result(RuleIndex(f), f.severity, text);
         if (!f.file.empty())
             r += SarifLocation(f.file, f.line, f.column);
         r += "]";
-        std::string related;
-        int id = 0;
-        for (const Note& n : f.notes) {
-            if (n.file.empty())
-                continue;
-            std::string loc = SarifLocation(n.file, n.line, n.column);
-            loc.insert(1, "\"id\": " + std::to_string(++id) + ", \"message\": " + Message(n.text) + ", ");
-            related += (related.empty() ? "" : ", ") + loc;
-        }
         if (!related.empty())
             r += ",\n       \"relatedLocations\": [" + related + "]";
         const std::string fixes = SarifFixes(f);
