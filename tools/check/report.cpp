@@ -178,8 +178,8 @@ void WriteSarif(const Outcome& o, FILE* out)
     };
     std::vector<std::string> results;
     for (const Finding& f : in.list) {
-        // The text with what a reader of plain output sees under it.
-        // The notes of another place as related locations.
+        // The text with what a reader of plain output sees under it; the
+        // notes of another place as related locations.
         std::string text = f.text, related;
         if (!f.message.empty())
             text += "\nnote: " + MessageNote(f, first);
