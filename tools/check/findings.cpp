@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "tools/check/rules.h"
 #include "tools/check/textplace.h"
@@ -48,11 +49,12 @@ std::string FixHelp(const Fix& fix)
                   std::to_string(e.startColumn);
         else if (e.text.empty() && wholeLines)
             one = e.endLine - e.startLine == 1 ? "remove line " + line
-                                               : "remove lines " + line + " to " + std::to_string(e.endLine - 1);
+                  : "remove lines " + line + " to " + std::to_string(e.endLine - 1);
         else if (e.text.empty())
             one = "remove \"" + shown(e.old) + "\" from line " + line;
         else
-            one = "write " + Printable(e.text) + " in place of \"" + Printable(e.old) + "\" on line " + line;
+            one = "write " + Printable(e.text) + " in place of \"" + Printable(e.old) + "\" on line " +
+                  line;
         h += (h.empty() ? "" : ", and ") + one;
     }
     if (!fix.why.empty())
@@ -69,9 +71,8 @@ Edit EditText(const TextFile& tf, const char* file, size_t b, size_t e, const st
     d.end = RawOffset(tf, e);
     d.old = tf.raw.substr(d.begin, d.end - d.begin);
     // New lines end as the file's own do.
-    const char* lineEnd = !tf.crDropped.empty() ? "\r\n"
-                          : tf.text.find('\n') == std::string::npos && tf.text.find('\r') != std::string::npos ? "\r"
-                                                                                                           : "\n";
+    const bool crAlone = tf.text.find('\n') == std::string::npos && tf.text.find('\r') != std::string::npos;
+    const char* lineEnd = !tf.crDropped.empty() ? "\r\n" : crAlone ? "\r" : "\n";
     for (char c : text)
         d.text += c == '\n' ? std::string(lineEnd) : std::string(1, c);
     PlaceOf(tf, b, &d.startLine, &d.startColumn);
@@ -82,11 +83,7 @@ Edit EditText(const TextFile& tf, const char* file, size_t b, size_t e, const st
 Fix EditFix(const TextFile& tf, const char* file, size_t b, size_t e, const std::string& text,
             Applicability a, const std::string& why)
 {
-    Fix fix;
-    fix.edits.push_back(EditText(tf, file, b, e, text));
-    fix.applicability = a;
-    fix.why = why;
-    return fix;
+    return Fix{{EditText(tf, file, b, e, text)}, a, why, false};
 }
 
 Note NoteAt(const TextFile& tf, const char* file, size_t offset, const std::string& text)
@@ -128,10 +125,8 @@ void FoldInto(Finding& cause, const Finding& f)
         // The game meets it where the breakage stands.
         cause.order = f.order ? f.order : cause.order;
     }
-    std::string text = f.text;
-    if (f.severity == kError)
-        text = "the plug-in then stops here: " + text;
-    cause.notes.push_back(Note(text, f.file, f.line, f.column));
+    const char* lead = f.severity == kError ? "the plug-in then stops here: " : "";
+    cause.notes.push_back(Note(lead + f.text, f.file, f.line, f.column));
 }
 
 void AddOrFold(Findings& out, const Finding& f, const char* tag)
@@ -153,11 +148,7 @@ void SortFindings(Findings& out)
         out.warnings += f.severity == kWarning;
     }
     std::stable_sort(out.list.begin(), out.list.end(), [](const Finding& a, const Finding& b) {
-        if (a.file != b.file)
-            return a.file < b.file;
-        if (a.line != b.line)
-            return a.line < b.line;
-        return a.column < b.column;
+        return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
     });
 }
 
@@ -166,12 +157,13 @@ std::string PlaceOfFile(const Findings& in, const std::string& file)
     return in.folder.empty() ? file : InFolder(in.folder, file.c_str());
 }
 
-Finding NewFinding(Severity severity, const char* file, const std::string& text)
+Finding NewFinding(Severity severity, const char* file, const std::string& text, const char* rule)
 {
     Finding f;
     f.severity = severity;
     f.file = file ? file : "";
     f.text = text;
+    f.rule = rule;
     return f;
 }
 
@@ -184,6 +176,27 @@ const Finding* FirstError(const Findings& in)
     return first;
 }
 
+const char* SeverityName(Severity s)
+{
+    return s == kError ? "error" : s == kWarning ? "warning" : "note";
+}
+
+std::string MessageNote(const Finding& f, const Finding* first)
+{
+    return (&f == first ? "the game shows this message and closes: "
+                        : "with the errors that the game meets before it mended, it shows this message: ") +
+           f.message;
+}
+
+std::vector<std::string> Helps(const Finding& f)
+{
+    std::vector<std::string> helps;
+    for (const Fix& x : f.fixes)
+        helps.push_back(FixHelp(x) + " [" + ApplicabilityText(x) + "]");
+    helps.insert(helps.end(), f.helps.begin(), f.helps.end());
+    return helps;
+}
+
 void PrintFindings(const Findings& in, FILE* out)
 {
     const Finding* first = FirstError(in);
@@ -194,14 +207,10 @@ void PrintFindings(const Findings& in, FILE* out)
             if (f.line > 0)
                 place += ":" + std::to_string(f.line) + ":" + std::to_string(f.column);
         }
-        const char* kind = f.severity == kError ? "error" : f.severity == kWarning ? "warning" : "note";
-        fprintf(out, "%s: %s: %s\n", place.c_str(), kind, f.text.c_str());
-        fprintf(out, "%s", f.excerpt.c_str());
+        fprintf(out, "%s: %s: %s\n%s", place.c_str(), SeverityName(f.severity), f.text.c_str(),
+                f.excerpt.c_str());
         if (!f.message.empty())
-            fprintf(out, "note: %s: %s\n",
-                    &f == first ? "the game shows this message and closes"
-                                : "with the errors that the game meets before it mended, it shows this message",
-                    f.message.c_str());
+            fprintf(out, "note: %s\n", MessageNote(f, first).c_str());
         for (const Note& n : f.notes) {
             if (n.file.empty())
                 fprintf(out, "note: %s\n", n.text.c_str());
@@ -209,9 +218,7 @@ void PrintFindings(const Findings& in, FILE* out)
                 fprintf(out, "%s:%d:%d: note: %s\n", PlaceOfFile(in, n.file).c_str(), n.line,
                         n.column, n.text.c_str());
         }
-        for (const Fix& x : f.fixes)
-            fprintf(out, "help: %s [%s]\n", FixHelp(x).c_str(), ApplicabilityText(x));
-        for (const std::string& h : f.helps)
+        for (const std::string& h : Helps(f))
             fprintf(out, "help: %s\n", h.c_str());
         fprintf(out, "\n");
     }
@@ -219,9 +226,9 @@ void PrintFindings(const Findings& in, FILE* out)
 
 Finding UnopenedFile(const TextFile& tf, const char* name, const char* message)
 {
-    Finding f = NewFinding(kError, name, "");
+    Finding f =
+        NewFinding(kError, name, "", SameName(name, "weapons.txt") ? kRuleWeaponsFile : kRuleSoundFile);
     f.message = message;
-    f.rule = SameName(std::string(name), "weapons.txt") ? kRuleWeaponsFile : kRuleSoundFile;
     const std::string n = name;
     switch (tf.state) {
     case kFileFolder:

@@ -113,8 +113,18 @@ void AddOrFold(Findings& out, const Finding& f, const char* tag);
 // (a file as a whole before its lines; findings of no file first).
 void SortFindings(Findings& out);
 
-// A finding with its severity, file and text and no place yet.
-Finding NewFinding(Severity severity, const char* file, const std::string& text);
+// A finding with its severity, file, text and kind (rules.h) and no place yet.
+Finding NewFinding(Severity severity, const char* file, const std::string& text, const char* rule = "");
+
+// "error", "warning" or "note".
+const char* SeverityName(Severity s);
+
+// The note of f's message, the plug-in's own, with whether the game shows it:
+// first is the first error that the plug-in meets.
+std::string MessageNote(const Finding& f, const Finding* first);
+
+// The helps of a finding as printed: its edits, then its words.
+std::vector<std::string> Helps(const Finding& f);
 
 // A finding placed at offset of the data file tf, named file, its line shown
 // with width bytes underlined from there (0: the word that starts there).

@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <tuple>
 
 #include "tools/check/textfile.h"
 #include "tools/check/widepath.h"
@@ -34,7 +35,7 @@ std::map<std::string, int> Counts(const Findings& in)
     return counts;
 }
 
-bool ByPlace(const Edit& a, const Edit& b) { return a.begin < b.begin || (a.begin == b.begin && a.end < b.end); }
+bool ByPlace(const Edit& a, const Edit& b) { return std::tie(a.begin, a.end) < std::tie(b.begin, b.end); }
 
 }  // namespace
 
@@ -62,36 +63,26 @@ void TryFixes(Findings& in, const std::function<Findings()>& check)
                 ++k;  // shown as not tried
                 continue;
             }
-            // The fix's edits, file by file, on the bytes read.
+            // The fix's edits, file by file, on the bytes read (edits are
+            // made of files read only).
             std::map<std::string, std::vector<Edit>> byPath;
             for (const Edit& e : fix.edits)
                 byPath[e.path].push_back(e);
-            bool readable = true;
             for (auto& p : byPath) {
-                const std::string* bytes = BytesRead(p.first);
-                if (!bytes) {
-                    readable = false;
-                    break;
-                }
                 std::sort(p.second.begin(), p.second.end(), ByPlace);
-                SetContent(p.first, Applied(*bytes, p.second));
+                SetContent(p.first, Applied(*BytesRead(p.first), p.second));
             }
-            bool better = false;
-            std::string why = "the file could not be read again";
-            if (readable) {
-                const Findings after = check();
-                const std::map<std::string, int> now = Counts(after);
-                const auto gone = now.find(Key(f));
-                better = gone == now.end() || gone->second < before.at(Key(f));
-                if (!better)
-                    why = "this finding stays";
-                for (const Finding& n : after.list) {
-                    const auto was = before.find(Key(n));
-                    if (better && (was == before.end() || now.at(Key(n)) > was->second)) {
-                        better = false;
-                        why = "it brings up " + std::string(n.severity == kError ? "an error" : n.severity == kWarning ? "a warning" : "a note") +
-                              (n.file.empty() ? "" : " in " + n.file) + ": " + n.text;
-                    }
+            const Findings after = check();
+            const std::map<std::string, int> now = Counts(after);
+            const auto gone = now.find(Key(f));
+            bool better = gone == now.end() || gone->second < before.at(Key(f));
+            std::string why = "this finding stays";
+            for (const Finding& n : after.list) {
+                const auto was = before.find(Key(n));
+                if (better && (was == before.end() || now.at(Key(n)) > was->second)) {
+                    better = false;
+                    why = std::string("it brings up ") + (n.severity == kError ? "an " : "a ") +
+                          SeverityName(n.severity) + (n.file.empty() ? "" : " in " + n.file) + ": " + n.text;
                 }
             }
             ClearContents();
@@ -119,10 +110,12 @@ std::map<std::string, std::vector<Edit>> SafeEdits(const Findings& in)
         std::vector<Edit>& list = p.second;
         std::stable_sort(list.begin(), list.end(), ByPlace);
         std::vector<Edit> kept;
-        for (const Edit& e : list)
-            if (kept.empty() || e.begin >= kept.back().end)
-                if (kept.empty() || !(e.begin == kept.back().begin && e.end == kept.back().end && e.text == kept.back().text))
-                    kept.push_back(e);
+        for (const Edit& e : list) {
+            const bool again = !kept.empty() && e.begin == kept.back().begin && e.end == kept.back().end &&
+                               e.text == kept.back().text;
+            if (kept.empty() || (e.begin >= kept.back().end && !again))
+                kept.push_back(e);
+        }
         list = kept;
     }
     return byPath;
@@ -141,13 +134,6 @@ std::vector<size_t> LineStarts(const std::string& bytes)
     return starts;
 }
 
-// The index of the line that holds offset.
-size_t LineIndexIn(const std::vector<size_t>& starts, size_t offset)
-{
-    const auto after = std::upper_bound(starts.begin(), starts.end() - 1, offset);
-    return static_cast<size_t>(after - starts.begin()) - 1;
-}
-
 // The lines of text as diff lines with the prefix, each ending in a line end.
 void DiffLines(std::string& out, char prefix, const std::string& text)
 {
@@ -164,14 +150,9 @@ void DiffLines(std::string& out, char prefix, const std::string& text)
     }
 }
 
-size_t CountLines(const std::string& text)
+long CountLines(const std::string& text)
 {
-    size_t n = 0;
-    for (size_t p = 0; p < text.size(); ++n) {
-        const size_t e = text.find('\n', p);
-        p = e == std::string::npos ? text.size() : e + 1;
-    }
-    return n;
+    return std::count(text.begin(), text.end(), '\n') + (!text.empty() && text.back() != '\n');
 }
 
 }  // namespace
@@ -181,6 +162,11 @@ std::string UnifiedDiff(const std::string& name, const std::string& before,
 {
     const std::vector<size_t> starts = LineStarts(before);
     const size_t lines = starts.size() - 1;
+    // The index of the line that holds offset.
+    const auto lineOf = [&](size_t offset) {
+        const auto after = std::upper_bound(starts.begin(), starts.end() - 1, offset);
+        return static_cast<size_t>(after - starts.begin()) - 1;
+    };
     // Groups of edits that share lines: old lines first..last, replaced by text.
     struct Group {
         size_t first, last;
@@ -188,10 +174,8 @@ std::string UnifiedDiff(const std::string& name, const std::string& before,
     };
     std::vector<Group> groups;
     for (const Edit& e : edits) {
-        const size_t first = LineIndexIn(starts, e.begin);
-        size_t last = LineIndexIn(starts, e.end > e.begin ? e.end - 1 : e.begin);
-        if (lines == 0)
-            last = first;
+        const size_t first = lineOf(e.begin);
+        const size_t last = lineOf(e.end > e.begin ? e.end - 1 : e.begin);
         if (!groups.empty() && first <= groups.back().last) {
             groups.back().last = std::max(groups.back().last, last);
             groups.back().edits.push_back(e);
@@ -213,28 +197,21 @@ std::string UnifiedDiff(const std::string& name, const std::string& before,
         long added = 0;
         size_t line = from;
         for (size_t k = g; k <= h; ++k) {
-            for (; line < groups[k].first; ++line)
-                DiffLines(body, ' ', before.substr(starts[line], starts[line + 1] - starts[line]));
             const size_t b = starts[groups[k].first], e = starts[std::min(lines, groups[k].last + 1)];
+            DiffLines(body, ' ', before.substr(starts[line], b - starts[line]));
             const std::string oldText = before.substr(b, e - b);
-            std::vector<Edit> shifted = groups[k].edits;
-            for (Edit& x : shifted) {
-                x.begin -= b;
-                x.end -= b;
-            }
-            const std::string newText = Applied(oldText, shifted);
+            const std::string newText = Applied(before.substr(0, e), groups[k].edits).substr(b);
             DiffLines(body, '-', oldText);
             DiffLines(body, '+', newText);
-            added += static_cast<long>(CountLines(newText)) - static_cast<long>(CountLines(oldText));
+            added += CountLines(newText) - CountLines(oldText);
             line = groups[k].last + 1;
         }
-        for (; line < to; ++line)
-            DiffLines(body, ' ', before.substr(starts[line], starts[line + 1] - starts[line]));
+        DiffLines(body, ' ', before.substr(starts[line], starts[to] - starts[line]));
         const size_t oldCount = to - from;
         const long newCount = static_cast<long>(oldCount) + added;
-        out += "@@ -" + std::to_string(oldCount ? from + 1 : from) + "," + std::to_string(oldCount) +
-               " +" + std::to_string(newCount ? static_cast<long>(from) + 1 + delta : static_cast<long>(from) + delta) +
-               "," + std::to_string(newCount) + " @@\n" + body;
+        const long newFrom = static_cast<long>(from) + delta + (newCount ? 1 : 0);
+        out += "@@ -" + std::to_string(oldCount ? from + 1 : from) + "," + std::to_string(oldCount) + " +" +
+               std::to_string(newFrom) + "," + std::to_string(newCount) + " @@\n" + body;
         delta += added;
         g = h + 1;
     }
@@ -262,54 +239,36 @@ bool ApplyFixes(const Findings& in, FILE* report)
     bool ok = true;
     for (const auto& p : SafeEdits(in)) {
         const std::string& path = p.first;
-        const std::string* read = BytesRead(path);
-        std::string now;
-        FILE* f = read ? OpenPath(path, "rb") : nullptr;
-        if (f) {
-            char buf[65536];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-                now.append(buf, n);
-            fclose(f);
-        }
-        if (!read || !f || now != *read) {
-            fprintf(report, "tarquell-check: %s changed since it was read: not fixed; check it again\n",
-                    path.c_str());
-            ok = false;
-            continue;
-        }
+        const std::string* seen = BytesRead(path);
+        const std::string read = seen ? *seen : "";
+        std::string now, unread, refused;  // refused: why the file is not fixed
+        if (!seen || !ReadBytes(path, &now, &unread) || now != read)
+            refused = " changed since it was read: not fixed; check it again";
         std::string backup = path + ".bak";
-        for (int k = 1; !WriteNew(backup, *read); ++k) {
+        for (int k = 1; refused.empty() && !WriteNew(backup, read); ++k) {
             struct stat st;
-            if (StatPath(backup, &st) != 0 || k > 999) {
-                fprintf(report, "tarquell-check: %s: no backup can be written (%s): not fixed\n",
-                        path.c_str(), strerror(errno));
-                backup.clear();
-                break;
-            }
+            if (StatPath(backup, &st) != 0 || k > 999)
+                refused = std::string(": no backup can be written (") + strerror(errno) + "): not fixed";
             backup = path + ".bak" + std::to_string(k);
         }
-        if (backup.empty()) {
+        if (refused.empty()) {
+            const std::string after = Applied(read, p.second);
+            FILE* w = OpenPath(path, "wb");
+            bool written = w && fwrite(after.data(), 1, after.size(), w) == after.size();
+            if (w)
+                written = fclose(w) == 0 && written;
+            if (!written)
+                refused = std::string(" cannot be written (") + strerror(errno) + "): it is as it was, in " +
+                          backup + " too";
+        }
+        if (!refused.empty()) {
+            fprintf(report, "tarquell-check: %s%s\n", path.c_str(), refused.c_str());
             ok = false;
             continue;
         }
-        const std::string after = Applied(*read, p.second);
-        FILE* w = OpenPath(path, "wb");
-        bool written = w && fwrite(after.data(), 1, after.size(), w) == after.size();
-        if (w)
-            written = fclose(w) == 0 && written;
-        if (!written) {
-            fprintf(report, "tarquell-check: %s cannot be written (%s): it is as it was, in %s too\n",
-                    path.c_str(), strerror(errno), backup.c_str());
-            ok = false;
-            continue;
-        }
-        for (const Edit& e : p.second) {
-            Fix one;
-            one.edits = {e};
+        for (const Edit& e : p.second)
             fprintf(report, "fixed %s:%d:%d: %s\n", path.c_str(), e.startLine, e.startColumn,
-                    FixHelp(one).c_str());
-        }
+                    FixHelp(Fix{{e}, kSafe, "", true}).c_str());
         fprintf(report, "backup of %s: %s\n", path.c_str(), backup.c_str());
     }
     return ok;
@@ -320,8 +279,6 @@ std::string FileOfPath(const std::string& full, const std::string& path)
     std::string name = path;
     if (path.size() > full.size() && path.compare(0, full.size(), full) == 0)
         name = path.substr(full.size() + (path[full.size()] == '/' || path[full.size()] == '\\' ? 1 : 0));
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
+    std::replace(name.begin(), name.end(), '\\', '/');
     return name;
 }

@@ -1,6 +1,9 @@
 #include "tools/check/json.h"
 
 #include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -12,49 +15,41 @@ namespace {
 size_t Utf8Length(const std::string& s, size_t i)
 {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80)
-        return 1;
-    size_t n;
-    unsigned min;
-    unsigned v;
-    if ((c & 0xE0) == 0xC0) {
-        n = 2, min = 0x80, v = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3, min = 0x800, v = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4, min = 0x10000, v = c & 0x07;
-    } else {
-        return 0;
-    }
+    const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
+                                  : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (n < 2)
+        return n;
     if (i + n > s.size())
         return 0;
+    unsigned v = c & (0x7F >> n);
     for (size_t k = 1; k < n; ++k) {
         const unsigned char d = static_cast<unsigned char>(s[i + k]);
         if ((d & 0xC0) != 0x80)
             return 0;
         v = v << 6 | (d & 0x3F);
     }
-    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-        return 0;
-    return n;
+    const unsigned min = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;  // shorter forms are invalid
+    return v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF) ? 0 : n;
 }
 
-bool IsUtf8(const std::string& s)
+// s with each byte of an invalid sequence replaced by U+FFFD.
+std::string Replaced(const std::string& s)
 {
+    std::string o;
     for (size_t i = 0; i < s.size();) {
         const size_t n = Utf8Length(s, i);
-        if (n == 0)
-            return false;
-        i += n;
+        o += n ? s.substr(i, n) : "\xEF\xBF\xBD";
+        i += n ? n : 1;
     }
-    return true;
+    return o;
 }
 
 }  // namespace
 
 std::string ValidUtf8(const std::string& s)
 {
-    if (IsUtf8(s))
+    const std::string replaced = Replaced(s);
+    if (replaced == s)
         return s;
 #ifdef _WIN32
     // Paths and names come in the system's code page.
@@ -66,48 +61,27 @@ std::string ValidUtf8(const std::string& s)
         if (bytes > 0) {
             std::string u(static_cast<size_t>(bytes), '\0');
             WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, &u[0], bytes, nullptr, nullptr);
-            if (IsUtf8(u))
+            if (Replaced(u) == u)
                 return u;
         }
     }
 #endif
-    std::string o;
-    for (size_t i = 0; i < s.size();) {
-        const size_t n = Utf8Length(s, i);
-        if (n == 0) {
-            o += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            o.append(s, i, n);
-            i += n;
-        }
-    }
-    return o;
+    return replaced;
 }
 
 std::string JsonString(const std::string& text)
 {
-    const std::string s = ValidUtf8(text);
+    static const char kEscaped[] = "\"\\\n\r\t\b\f", kLetter[] = "\"\\nrtbf";
     std::string o = "\"";
-    for (const char ch : s) {
+    for (const char ch : ValidUtf8(text)) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': o += "\\\""; break;
-        case '\\': o += "\\\\"; break;
-        case '\n': o += "\\n"; break;
-        case '\r': o += "\\r"; break;
-        case '\t': o += "\\t"; break;
-        case '\b': o += "\\b"; break;
-        case '\f': o += "\\f"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char buf[8];
-                snprintf(buf, sizeof buf, "\\u%04X", c);
-                o += buf;
-            } else {
-                o += ch;
-            }
-        }
+        const char* e = c ? strchr(kEscaped, ch) : nullptr;
+        char buf[8] = {ch, 0};
+        if (e)
+            snprintf(buf, sizeof buf, "\\%c", kLetter[e - kEscaped]);
+        else if (c < 0x20 || c == 0x7F)
+            snprintf(buf, sizeof buf, "\\u%04X", c);
+        o += buf;
     }
     return o + "\"";
 }
@@ -115,9 +89,7 @@ std::string JsonString(const std::string& text)
 std::string FileUri(const std::string& path, bool folder)
 {
     std::string p = ValidUtf8(path);
-    for (char& c : p)
-        if (c == '\\')
-            c = '/';
+    std::replace(p.begin(), p.end(), '\\', '/');
     if (folder && (p.empty() || p.back() != '/'))
         p += '/';
     std::string o = "file://";
@@ -125,16 +97,12 @@ std::string FileUri(const std::string& path, bool folder)
         o += '/';  // "C:/..." becomes "file:///C:/..."
     for (const char ch : p) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                           c == '~' || c == '/' || c == ':';
-        if (plain) {
-            o += ch;
-        } else {
-            char buf[4];
+        char buf[4] = {ch, 0};
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           (c && strchr("-._~/:", ch));
+        if (!plain)
             snprintf(buf, sizeof buf, "%%%02X", c);
-            o += buf;
-        }
+        o += buf;
     }
     return o;
 }

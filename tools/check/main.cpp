@@ -7,6 +7,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,18 @@ void WaitForKey()
 
 int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut);
 
+// The value of option name in argv[i]: "NAME=VALUE", or NAME and the next
+// argument (i moves past it; "" when there is none). Null when argv[i] is not
+// that option.
+const char* OptionValue(const char* name, int argc, char** argv, int& i)
+{
+    const size_t n = strlen(name);
+    const char* a = argv[i];
+    if (strncmp(a, name, n) != 0 || (a[n] != '\0' && a[n] != '='))
+        return nullptr;
+    return a[n] == '=' ? a + n + 1 : i + 1 < argc ? argv[++i] : "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -144,51 +158,51 @@ struct Checked {
     std::string read;  // the lines that say what was read
 };
 
-void RunChecks(const Places& places, const std::string& folder, const std::string& full, Checked& c)
+Checked RunChecks(const Places& places)
 {
+    Checked c;
     const std::string weaponsIn = TableFolder(places, "weapons.txt");
     const std::string soundIn = TableFolder(places, "weaponsound.txt");
-    const std::string weaponsFull = weaponsIn.empty() ? full : InFolder(full, weaponsIn.c_str());
-    const std::string soundFull = soundIn.empty() ? full : InFolder(full, soundIn.c_str());
+    const std::string weaponsFull = FolderPath(places, weaponsIn), soundFull = FolderPath(places, soundIn);
     Settings& s = c.s;
     Findings& out = c.out;
-    WeaponRows& weapons = c.weapons;
-    SoundTables& sounds = c.sounds;
-    std::string& read = c.read;
-    s = LoadSettings(full);
+    s = LoadSettings(places.gameFull);
     s.records = CountWeaponRecords(weaponsFull);
+    // A table in another folder than the plug-in's is not found there; it is
+    // checked where it stands, to be moved as it is.
+    const auto table = [&](const char* name, const std::string& in, const char* things,
+                           const std::function<int()>& checkFile) {
+        if (in != places.tables)
+            AddFinding(out, MisplacedTable(places, out, name, in));
+        const int rows = checkFile();
+        MoveFindings(out, name, in);
+        c.read += std::string(name) + ": " + std::to_string(rows) + " of " + std::to_string(s.n) + " " +
+                  things + " read" + (in != places.tables ? " (where it stands now)" : "") + "\n";
+    };
 
-    out.folder = folder;
+    out.folder = places.gameGiven;
     CheckProfile(s, out);
     CheckWeaponModel(s, out);
     CheckWeaponID(s, out);
     if (!s.nUsable) {
-        read = "weapons.txt, weaponsound.txt: not checked (no usable WeaponID)\n";
+        c.read = "weapons.txt, weaponsound.txt: not checked (no usable WeaponID)\n";
     } else {
-        // A table in another folder than the plug-in's is not found there; it
-        // is checked where it stands, to be moved as it is.
-        if (weaponsIn != places.tables)
-            AddFinding(out, MisplacedTable(places, out, "weapons.txt", weaponsIn, "\"weapons.txt\" not found."));
-        CheckWeaponFile(weaponsFull, soundFull, s, out, &weapons);
-        MoveFindings(out, "weapons.txt", weaponsIn);
-        read += "weapons.txt: " + std::to_string(weapons.rows) + " of " + std::to_string(s.n) +
-                " records read" + (weaponsIn != places.tables ? " (where it stands now)" : "") + "\n";
-        if (s.value[kProxySound]) {
-            if (soundIn != places.tables)
-                AddFinding(out, MisplacedTable(places, out, "weaponsound.txt", soundIn,
-                                               "\"weaponsound.txt\" not found."));
-            CheckSoundFile(soundFull, s, weapons, out, &sounds);
-            MoveFindings(out, "weaponsound.txt", soundIn);
-            read += "weaponsound.txt: " + std::to_string(sounds.rows) + " of " +
-                    std::to_string(s.n) + " entries read" +
-                    (soundIn != places.tables ? " (where it stands now)" : "") + "\n";
-        } else {
-            read += "weaponsound.txt: not read (ProxySound is off)\n";
-        }
+        table("weapons.txt", weaponsIn, "records", [&]() {
+            CheckWeaponFile(weaponsFull, soundFull, s, out, &c.weapons);
+            return c.weapons.rows;
+        });
+        if (s.value[kProxySound])
+            table("weaponsound.txt", soundIn, "entries", [&]() {
+                CheckSoundFile(soundFull, s, c.weapons, out, &c.sounds);
+                return c.sounds.rows;
+            });
+        else
+            c.read += "weaponsound.txt: not read (ProxySound is off)\n";
     }
     CheckWeaponData(s, out);
     CheckPlaces(places, out);
     SortFindings(out);
+    return c;
 }
 
 int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
@@ -198,13 +212,10 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
     Targets t;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0 || strcmp(a, "/?") == 0) {
-            const bool all = i + 1 < argc && strcmp(argv[i + 1], "all") == 0;
+        if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0 || strcmp(a, "/?") == 0 ||
+            strcmp(a, "--help=all") == 0) {
+            const bool all = strchr(a, '=') || (i + 1 < argc && strcmp(argv[i + 1], "all") == 0);
             fputs(all ? kHelpAll : kHelp, stdout);
-            return 0;
-        }
-        if (strcmp(a, "--help=all") == 0) {
-            fputs(kHelpAll, stdout);
             return 0;
         }
         if (strcmp(a, "--version") == 0) {
@@ -219,26 +230,17 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
             fix = true;
         } else if (strcmp(a, "--verbose") == 0 || strcmp(a, "-v") == 0) {
             verbose = true;
-        } else if (strcmp(a, "--format") == 0 || strncmp(a, "--format=", 9) == 0) {
-            std::string f = a[8] == '=' ? a + 9 : i + 1 < argc ? argv[++i] : "";
-            if (f == "text")
-                format = kText;
-            else if (f == "json")
-                format = kJson;
-            else if (f == "sarif")
-                format = kSarif;
-            else
-                return Usage(f.empty() ? "--format needs text, json or sarif"
-                                       : "unknown format " + f + ": give text, json or sarif");
-            *formatOut = format;
-        } else if (strcmp(a, "--host") == 0 || strncmp(a, "--host=", 7) == 0) {
+        } else if (const char* f = OptionValue("--format", argc, argv, i)) {
+            const std::string names[] = {"text", "json", "sarif"};  // as Format
+            const int k = static_cast<int>(std::find(names, names + 3, f) - names);
+            if (k == 3)
+                return Usage(*f ? "unknown format " + std::string(f) + ": give text, json or sarif"
+                                : "--format needs text, json or sarif");
+            format = *formatOut = static_cast<Format>(k);
+        } else if (const char* given = OptionValue("--host", argc, argv, i)) {
             if (t.haveHost)
                 return Usage("give one game executable at most");
-            std::string host;
-            if (a[6] == '=')
-                host = a + 7;
-            else if (i + 1 < argc)
-                host = argv[++i];
+            const std::string host = given;
             if (host.empty())
                 return Usage("--host needs the game's executable, as in --host GAME.exe");
             if (!IsFile(host))
@@ -267,23 +269,16 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
     const std::string named = t.haveFolder ? t.folder : "";
     if (!IsFolder(t.haveFolder ? named : "."))
         return Usage("no such folder: " + named);
-    const bool text = format == kText;
 
     // The game folder, and the folder of the plug-in whose tables are read.
     const Places places = FindPlugin(named, FullPath(t.haveFolder ? named : "."));
-    const std::string folder = places.gameGiven;
     const std::string full = places.gameFull;
 
-    if (text && !diff)
+    if (format == kText && !diff)
         printf("tarquell-check %s: %s\n%s\n", TQ_VERSION, full.c_str(), PlacesLine(places).c_str());
     // Every edit offered is tried first on a check of the files as edited.
-    const auto check = [&]() {
-        Checked again;
-        RunChecks(places, folder, full, again);
-        return again.out;
-    };
-    Checked c;
-    RunChecks(places, folder, full, c);
+    const auto check = [&]() { return RunChecks(places).out; };
+    Checked c = RunChecks(places);
     TryFixes(c.out, check);
     if (fix) {
         // Each safe edit applied, then the files checked as they now are.
@@ -292,17 +287,13 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
         if (SafeEdits(c.out).empty())
             printf("tarquell-check: nothing to fix: no safe edit\n");
         fflush(stdout);
-        c = Checked();
-        RunChecks(places, folder, full, c);
+        c = RunChecks(places);
         TryFixes(c.out, check);
-        if (!written && text)
+        if (!written && format == kText)
             printf("\n");
     }
     Settings& s = c.s;
     Findings& out = c.out;
-    WeaponRows& weapons = c.weapons;
-    SoundTables& sounds = c.sounds;
-    const std::string& read = c.read;
 
     HostReport hr;
     Outcome o;
@@ -337,12 +328,8 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
             fputs(UnifiedDiff(FileOfPath(full, p.first), *BytesRead(p.first), p.second).c_str(), stdout);
         return o.exitStatus;
     }
-    if (format == kJson) {
-        WriteJson(o, stdout);
-        return o.exitStatus;
-    }
-    if (format == kSarif) {
-        WriteSarif(o, stdout);
+    if (format != kText) {
+        (format == kJson ? WriteJson : WriteSarif)(o, stdout);
         return o.exitStatus;
     }
 
@@ -352,11 +339,11 @@ int Check(int argc, char** argv, bool withoutPrompt, Format* formatOut)
     PrintFindings(out, stderr);
     fflush(stderr);
     PrintSettings(s, verbose);
-    printf("\n%s", read.c_str());
-    if (table && weapons.rows > 0)
-        PrintWeaponTable(weapons);
-    if (table && sounds.rows > 0)
-        PrintSoundTable(sounds);
+    printf("\n%s", c.read.c_str());
+    if (table && c.weapons.rows > 0)
+        PrintWeaponTable(c.weapons);
+    if (table && c.sounds.rows > 0)
+        PrintSoundTable(c.sounds);
 
     if (t.haveHost) {
         printf("\nGame executable: %s\n", o.hostPath.c_str());

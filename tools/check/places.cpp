@@ -110,11 +110,6 @@ std::string Up(std::string given, int levels, const std::string& gameFull)
     return given;
 }
 
-std::string Full(const Places& p, const std::string& folder)
-{
-    return folder.empty() ? p.gameFull : InFolder(p.gameFull, folder.c_str());
-}
-
 // A folder below the game folder as a sentence names it.
 std::string FolderWords(const std::string& folder)
 {
@@ -137,7 +132,7 @@ std::string PluginWords(const Places& p)
 
 bool Holds(const Places& p, const std::string& folder, const char* name)
 {
-    return !NameIn(Full(p, folder), name, false).empty();
+    return !NameIn(FolderPath(p, folder), name, false).empty();
 }
 
 }  // namespace
@@ -179,7 +174,7 @@ Places FindPlugin(const std::string& given, const std::string& full)
         p.gameGiven = Up(given, levels, p.gameFull);
     }
     for (const std::string& folder : Folders(p.gameFull))
-        if (HoldsPlugin(Full(p, folder)))
+        if (HoldsPlugin(FolderPath(p, folder)))
             p.copies.push_back(folder);
     if (!p.copies.empty())
         p.tables = p.copies[0];
@@ -194,6 +189,11 @@ std::string TableFolder(const Places& p, const char* name)
         if (folder != p.tables && Holds(p, folder, name))
             return folder;
     return p.tables;
+}
+
+std::string FolderPath(const Places& p, const std::string& folder)
+{
+    return folder.empty() ? p.gameFull : InFolder(p.gameFull, folder.c_str());
 }
 
 std::string FileBelow(const std::string& folder, const char* name)
@@ -219,14 +219,12 @@ void MoveFindings(Findings& out, const char* name, const std::string& folder)
     }
 }
 
-Finding MisplacedTable(const Places& p, const Findings& out, const char* name,
-                       const std::string& from, const char* message)
+Finding MisplacedTable(const Places& p, const Findings& out, const char* name, const std::string& from)
 {
-    Finding f = NewFinding(kError, FileBelow(from, name).c_str(), "");
-    f.rule = kRulePlaces;
-    f.message = message;
-    f.text = std::string(name) + " is in " + FolderWords(from) + ", but " + PluginWords(p) +
-             " reads it from " + FolderWords(p.tables);
+    Finding f = NewFinding(kError, FileBelow(from, name).c_str(),
+                           std::string(name) + " is in " + FolderWords(from) + ", but " + PluginWords(p) +
+                               " reads it from " + FolderWords(p.tables), kRulePlaces);
+    f.message = "\"" + std::string(name) + "\" not found.";  // the plug-in's own
     f.notes.push_back("a plug-in loader makes the folder of the plug-in the current folder while it "
                       "loads it, and the plug-in opens the tables there; tarquell.ini alone is read "
                       "beside the game's executable");
@@ -243,8 +241,7 @@ void CheckPlaces(const Places& p, Findings& out)
         Finding f = NewFinding(kWarning, FileBelow(p.copies[i], kPlugin).c_str(),
                                "another copy of the plug-in: a plug-in loader loads every copy "
                                "that it finds; the first one works, and this one shows a message "
-                               "at start and does nothing");
-        f.rule = kRulePlaces;
+                               "at start and does nothing", kRulePlaces);
         f.notes.push_back(PlaceOfFile(out, first) + " is loaded first; the tables are checked "
                           "where it reads them, in " + FolderWords(p.tables));
         f.helps.push_back("keep one tarquell.asi: remove this one, or " + PlaceOfFile(out, first));
@@ -254,9 +251,8 @@ void CheckPlaces(const Places& p, Findings& out)
     if (!p.tables.empty() && Holds(p, p.tables, "tarquell.ini")) {
         const bool beside = Holds(p, "", "tarquell.ini");
         Finding f = NewFinding(kWarning, FileBelow(p.tables, "tarquell.ini").c_str(),
-                               std::string("not read: the plug-in reads tarquell.ini beside the game's "
-                                           "executable") + (beside ? "" : ", where there is none"));
-        f.rule = kRulePlaces;
+                               std::string("not read: the plug-in reads tarquell.ini beside the game's ") +
+                                   "executable" + (beside ? "" : ", where there is none"), kRulePlaces);
         f.helps.push_back(beside ? "remove this copy, or move it over " + PlaceOfFile(out, "tarquell.ini") +
                                        " if it holds the settings you mean"
                                  : "move it into " + FolderPlace(out, ""));
@@ -271,8 +267,7 @@ void CheckPlaces(const Places& p, Findings& out)
                 continue;
             Finding f = NewFinding(kWarning, FileBelow(folder, name).c_str(),
                                    "not read: " + PluginWords(p) + " reads " +
-                                       PlaceOfFile(out, FileBelow(p.tables, name)));
-            f.rule = kRulePlaces;
+                                       PlaceOfFile(out, FileBelow(p.tables, name)), kRulePlaces);
             f.helps.push_back("remove this copy, so that no edit goes to a file that the plug-in "
                               "does not read");
             AddFinding(out, f);
@@ -285,9 +280,9 @@ std::string PlacesLine(const Places& p)
     if (p.copies.empty())
         return "Plug-in: no tarquell.asi in this folder, scripts, plugins or a folder inside them; "
                "the tables are checked here, where a plug-in beside the game's executable reads them\n";
-    std::string s = "Plug-in: " + InFolder(Full(p, p.copies[0]), kPlugin) + " reads tarquell.ini in " +
-                    p.gameFull + ", weapons.txt and weaponsound.txt in " + Full(p, p.tables) + "\n";
+    std::string s = "Plug-in: " + InFolder(FolderPath(p, p.copies[0]), kPlugin) + " reads tarquell.ini in " +
+                    p.gameFull + ", weapons.txt and weaponsound.txt in " + FolderPath(p, p.tables) + "\n";
     for (size_t i = 1; i < p.copies.size(); ++i)
-        s += "Plug-in: another copy, " + InFolder(Full(p, p.copies[i]), kPlugin) + "\n";
+        s += "Plug-in: another copy, " + InFolder(FolderPath(p, p.copies[i]), kPlugin) + "\n";
     return s;
 }

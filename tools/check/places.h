@@ -38,6 +38,9 @@ Places FindPlugin(const std::string& given, const std::string& full);
 // misplaced).
 std::string TableFolder(const Places& p, const char* name);
 
+// The full path of a folder below the game folder ("" the game folder).
+std::string FolderPath(const Places& p, const std::string& folder);
+
 // A file of a folder below the game folder as findings name it
 // ("scripts/weapons.txt"; the name alone for the game folder).
 std::string FileBelow(const std::string& folder, const char* name);
@@ -47,10 +50,8 @@ std::string FileBelow(const std::string& folder, const char* name);
 void MoveFindings(Findings& out, const char* name, const std::string& folder);
 
 // The error for a table that the plug-in does not find in its own folder
-// because it stands in another one (from): where to move it. message is the
-// plug-in's own.
-Finding MisplacedTable(const Places& p, const Findings& out, const char* name,
-                       const std::string& from, const char* message);
+// because it stands in another one (from): where to move it.
+Finding MisplacedTable(const Places& p, const Findings& out, const char* name, const std::string& from);
 
 // Warnings for every copy of the plug-in after the first, and for files that
 // stand where the plug-in does not read them while it reads another copy (a

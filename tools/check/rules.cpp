@@ -65,16 +65,14 @@ int RuleIndex(const Finding& f)
 {
     if (!f.rule.empty())
         return RuleIndex(f.rule.c_str());
-    const std::string& file = f.file;
-    auto endsWith = [&](const char* name) {
-        const size_t n = strlen(name);
-        return file.size() >= n && file.compare(file.size() - n, n, name) == 0;
-    };
-    if (endsWith("weaponsound.txt"))
-        return RuleIndex(kRuleSoundFormat);
-    if (endsWith("weapons.txt"))
-        return RuleIndex(kRuleWeaponsFormat);
-    if (endsWith("tarquell.ini"))
-        return RuleIndex(kRuleSettingsEntry);
+    // Else the general kind of the file.
+    static const char* const kByFile[][2] = {{"weaponsound.txt", kRuleSoundFormat},
+                                             {"weapons.txt", kRuleWeaponsFormat},
+                                             {"tarquell.ini", kRuleSettingsEntry}};
+    for (const auto& r : kByFile) {
+        const size_t n = strlen(r[0]);
+        if (f.file.size() >= n && f.file.compare(f.file.size() - n, n, r[0]) == 0)
+            return RuleIndex(r[1]);
+    }
     return RuleIndex(kRulePlaces);
 }

@@ -427,6 +427,9 @@ printf '[TARQUELL]\r\nWeaponData=90\r\n' | cmp -s - "$d/tarquell.ini" ||
   { echo "--fix: line ends or bytes of weapons.txt changed"; failed=1; }
 [ $st -eq 0 ] && grep -qF 'fixed ' "$d/fix.txt" && grep -qF 'Result: the plug-in loads these files (0 warnings).' "$d/fix.txt" ||
   { echo "--fix: status $st, or not checked again"; cat "$d/fix.txt"; failed=1; }
+"$check" --fix "$d" >"$d/fix2.txt" 2>&1
+grep -qF 'nothing to fix: no safe edit' "$d/fix2.txt" && [ ! -e "$d/weapons.txt.bak2" ] ||
+  { echo "--fix again: something fixed"; cat "$d/fix2.txt"; failed=1; }
 
 # Encodings and file states.
 # Line ends as the plug-in's text-mode reading takes them: CR alone, mixed,

@@ -391,6 +391,8 @@ TEST(Json, StringsAreEscapedAndValidUtf8)
         {"M\xFCller", "\"M\xEF\xBF\xBDller\""},       // a stray byte replaced
         {"\xE2\x82", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a sequence cut short
         {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},          // an overlong form
+        {"\xF0\x9F\x98\x80\b\f", "\"\xF0\x9F\x98\x80\\b\\f\""},  // four bytes kept
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.out, JsonString(r.in)) << r.in;
