@@ -44,6 +44,9 @@ std::string FixHelp(const Fix& fix)
         else if (e.old.empty() && !e.text.empty() && e.startColumn == 1 && e.text.back() == '\n')
             one = "insert the line \"" + Printable(e.text.substr(0, e.text.find_first_of("\r\n"))) +
                   "\" before line " + line;
+        else if (e.old.empty() && e.text.find_first_of("\r\n") == 0)  // after a last line without a break
+            one = "add the line \"" + Printable(e.text.substr(e.text.find_first_not_of("\r\n"))) +
+                  "\" after line " + line;
         else if (e.old.empty())
             one = "write \"" + shown(e.text) + "\" at line " + line + ", column " +
                   std::to_string(e.startColumn);

@@ -481,11 +481,10 @@ struct WeaponCheck {
                 g.message = message;
                 g.notes.push_back("the labels of weaponsound.txt match the names around this place");
                 g.notes.push_back(NoteAt(tf, kFile, stopAt, "the plug-in then stops here: " + f.text));
-                if (p < laid || tf.text.empty() || tf.text.back() == '\n')  // else no line to go before
-                    g.fixes.push_back(EditFix(tf, kFile, StartOfLine(tf, at), StartOfLine(tf, at),
-                                              line + "\n", kNeedsChoice, "its fields of your choice"));
-                else
-                    g.helps.push_back("add the line \"" + line + "\" at the end: its fields of your choice");
+                const bool last = p >= laid && !tf.text.empty() && tf.text.back() != '\n';  // no line after
+                const size_t in = last ? tf.text.size() : StartOfLine(tf, at);
+                g.fixes.push_back(EditFix(tf, kFile, in, in, last ? "\n" + line : line + "\n", kNeedsChoice,
+                                          "its fields of your choice"));
                 f = g;
             }
             return AddOrFold(out, f, "WeaponID");

@@ -185,7 +185,7 @@ run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Shotgun\n1 0
 # added after the labelled ones that copies none (the plain surplus).
 run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Rifle' "$L4" 1 \
   '{d}/weapons.txt:3:20: error: record 3 (weapon type 3), labelled "Carbine" in weaponsound.txt, is missing at the end' \
-  'help: add the line "1 0 0 0 1 1.0 Carbine" at the end: its fields of your choice'
+  'help: add the line "1 0 0 0 1 1.0 Carbine" after line 3: its fields of your choice [needs a choice]'
 run "$S3" "$W3"'1 0 0 0 1 1.0 Rifle\n' 'Pistol 0\nShotgun 0\nCarbine 0\n' 0 \
   '{d}/weapons.txt:4:1: warning: 1 record after the 3 that the plug-in reads' '(1 warning)'
 # Nothing tells which: the range where it can be.
