@@ -43,5 +43,3 @@ std::vector<EntryLabel> EntryLabels(const TextFile& tf, const SoundLayout& l)
     }
     return labels;
 }
-
-std::vector<EntryLabel> EntryLabels(const TextFile& tf) { return EntryLabels(tf, ReadSoundLayout(tf)); }

@@ -26,4 +26,3 @@ struct EntryLabel {
 
 // The label of every entry of l, in order.
 std::vector<EntryLabel> EntryLabels(const TextFile& tf, const SoundLayout& l);
-std::vector<EntryLabel> EntryLabels(const TextFile& tf);

@@ -1,5 +1,7 @@
 #include "tools/check/search.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 
 #include "tools/check/fields.h"
@@ -82,6 +84,28 @@ int FirstBadLine(const TextFile& tf, int first, int last, const LineShape& shape
 std::string Repaired(const std::string& text, const Repair& r)
 {
     return text.substr(0, r.from) + r.text + text.substr(r.to);
+}
+
+bool SlipIn(const std::string& t, const Repair& r, bool whole, Slip* s)
+{
+    if (r.kind != kPointForComma && r.kind != kSuffixDropped)
+        return false;
+    size_t e = r.to;
+    while (e < t.size() && !IsSpace(t[e]))
+        ++e;
+    const std::string num = t.substr(r.word, r.from - r.word), rest = t.substr(r.from, r.to - r.from);
+    *s = {" has \"" + Printable(rest) + "\" after the number", r.word, e, num + r.text + t.substr(r.to, e - r.to),
+          false, "the field takes a plain number"};
+    if (r.kind == kPointForComma)
+        *s = {" has a decimal comma", r.word, e, s->text, true, "decimal numbers take a full stop"};
+    else if (num.back() == '0' && num.size() <= 2 && rest.size() > 1 && rest.size() <= 9 &&
+             (rest[0] | 0x20) == 'x' && rest.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos)
+        *s = {" is hexadecimal, which the plug-in does not read", r.word, r.to,
+              (num[0] == '-' ? "-" : "") + std::to_string(strtoull(rest.c_str() + 1, nullptr, 16)), true,
+              "the same number in decimal"};
+    else if (whole && (rest[0] == '.' || rest[0] == ','))
+        s->what = " is not a whole number", s->why = "whole numbers take no fraction";
+    return true;
 }
 
 std::vector<Repair> Repairs(const TextFile& tf, int bad, int after, const LineShape& shape)

@@ -57,3 +57,16 @@ std::vector<Repair> Alternatives(const std::vector<Repair>& repairs);
 
 // Text with a repair applied.
 std::string Repaired(const std::string& text, const Repair& r);
+
+// A slip inside a number's word that a repair of the first two kinds mends:
+// what it is (said after the quoted word), and the word [from, to) rewritten,
+// with why that mends it and whether the plug-in then reads what was meant.
+struct Slip {
+    std::string what;  // " has a decimal comma", " is not a whole number", ...
+    size_t from = 0, to = 0;
+    std::string text;
+    bool safe = false;
+    std::string why;
+};
+// False for a repair of another kind. whole: the word's field takes a whole number.
+bool SlipIn(const std::string& text, const Repair& r, bool whole, Slip* slip);

@@ -332,32 +332,12 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
                                 : Entry(entry) + name + ": expected " + expected + ", found " + quoted;
     } else {
         switch (r->kind) {
-        case kPointForComma: {
-            std::string point = word;
-            point[r->from - r->word] = '.';
-            f.text = Entry(entry) + name + ": " + quoted + " has a decimal comma";
-            fix(r->word, r->word + word.size(), point, kSafe, "decimal numbers take a full stop");
-            break;
-        }
+        case kPointForComma:
         case kSuffixDropped: {
-            const std::string kept = t.substr(r->word, r->from - r->word);
-            const std::string suffix = t.substr(r->from, r->to - r->from);
-            const bool hex = kept.back() == '0' && kept.size() <= 2 && suffix.size() > 1 &&
-                             suffix.size() <= 8 && (suffix[0] == 'x' || suffix[0] == 'X') &&
-                             suffix.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-            f.text = Entry(entry) + (idx == rl.typeWord ? "" : name) + ": " + quoted;
-            if (hex) {
-                f.text += " is hexadecimal";
-                fix(r->word, r->to, std::to_string(strtoll(word.c_str(), nullptr, 16)), kSafe,
-                    "the same number in decimal");
-            } else if (!name.empty() && fields[field - 1] == 'd' && (suffix[0] == '.' || suffix[0] == ',')) {
-                f.text += " is not a whole number";
-                fix(r->word, r->to, kept, kNeedsChoice, "the whole number that the plug-in takes");
-            } else {
-                f.text += " has \"" + Printable(suffix) + "\" after the " +
-                          (idx == rl.typeWord ? "type digit" : "number");
-                fix(r->from, r->to, "", kNeedsChoice, "the plug-in reads numbers without it");
-            }
+            Slip slip;
+            SlipIn(t, *r, !name.empty() && fields[field - 1] == 'd', &slip);
+            f.text = Entry(entry) + (idx == rl.typeWord ? "" : name) + ": " + quoted + slip.what;
+            fix(slip.from, slip.to, slip.text, slip.safe ? kSafe : kNeedsChoice, slip.why);
             break;
         }
         case kRemarkRemoved: {

@@ -304,8 +304,8 @@ struct WeaponCheck {
                                                       [&](const Span& w) { return w.b < y.at; }));
         };
         const int k = fieldOf(x);
-        const std::string word = WordAt(tf, x.word), rest = t.substr(x.from, x.to - x.from);
-        const std::string num = t.substr(x.word, x.from - x.word);  // a number before what is dropped
+        const std::string word = WordAt(tf, x.word);
+        Slip slip;
         const std::vector<Repair> alts = Alternatives(good);
         // The edit: of the whole word where it mends a word (a slip in it, a blank in a name).
         const bool inWord = x.kind <= kSuffixDropped || x.kind == kWordsJoined;
@@ -330,20 +330,9 @@ struct WeaponCheck {
             width = alts.back().at - at + 1;
             help = "give all seven fields: fire, projectile, physics, explosion and crosshair type, aiming "
                    "zoom, name";
-        } else if (x.kind == kPointForComma) {
-            text += " has a decimal comma";
-        } else if (x.kind == kSuffixDropped && num.back() == '0' && num.size() <= 2 && rest.size() > 1 &&
-                   (rest[0] | 0x20) == 'x' &&
-                   rest.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-            text += " is hexadecimal, which the plug-in does not read";
-            fix = EditFix(tf, kFile, x.word, x.to, (num[0] == '-' ? "-" : "") +
-                              std::to_string(strtoull(rest.c_str() + 1, nullptr, 16)),
-                          kSafe, "the same number in decimal");
-        } else if (x.kind == kSuffixDropped && k <= 5 && (rest[0] == '.' || rest[0] == ',')) {
-            text += " is not a whole number";
-            fix.why = "whole numbers take no fraction";
-        } else if (x.kind == kSuffixDropped) {
-            text += " has \"" + Printable(rest) + "\" after the number";
+        } else if (SlipIn(t, x, k <= 5, &slip)) {
+            text += slip.what;
+            fix = EditFix(tf, kFile, slip.from, slip.to, slip.text, slip.safe ? kSafe : kNeedsChoice, slip.why);
         } else if (x.kind == kRemarkRemoved) {
             const std::string remark = t.substr(x.at, EndOfLine(tf, x.at) - x.at);
             text = "a remark \"" + Printable(remark.substr(0, 40)) + (remark.size() > 40 ? "..." : "") +
@@ -420,7 +409,7 @@ struct WeaponCheck {
     {
         const TextFile sound = LoadText(soundFolder, "weaponsound.txt");
         const std::vector<EntryLabel> labels =
-            sound.found() ? EntryLabels(sound) : std::vector<EntryLabel>();
+            sound.found() ? EntryLabels(sound, ReadSoundLayout(sound)) : std::vector<EntryLabel>();
         const bool labelled = static_cast<int32_t>(labels.size()) == n &&
                               std::any_of(labels.begin(), labels.end(),
                                           [](const EntryLabel& e) { return !e.text.empty(); });
