@@ -43,14 +43,6 @@ std::string FieldName(int digit, int k, std::string* expected)
            (kind == 'f' ? "F" : "P") + std::to_string(index);
 }
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    return s;
-}
-
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 // The line shape of weaponsound.txt, as the plug-in's reader takes an entry:

@@ -22,20 +22,16 @@ std::string InFolder(const std::string& folder, const char* name)
     return folder + kSeparator + name;
 }
 
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    return s;
+}
+
 bool SameName(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && Upper(a) == Upper(b);
 }
 
 size_t Distance(const std::string& a, const std::string& b)

@@ -90,6 +90,8 @@ std::vector<std::string> NearNames(const std::string& folder, const char* name);
 
 // Letter case ignored.
 bool SameName(const std::string& a, const std::string& b);
+// s with the letters a to z as capitals, as SameName compares names.
+std::string Upper(std::string s);
 
 // Edit distance of two names, letter case ignored.
 size_t Distance(const std::string& a, const std::string& b);
