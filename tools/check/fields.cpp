@@ -1,11 +1,5 @@
 #include "tools/check/fields.h"
 
-namespace {
-
-bool Digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 size_t IntEnd(const std::string& t, size_t p)
 {
     size_t e = p;

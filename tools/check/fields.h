@@ -7,6 +7,8 @@
 
 #include <string>
 
+inline bool Digit(char c) { return c >= '0' && c <= '9'; }
+
 // The end of an optionally signed decimal integer at p; p when there is none.
 size_t IntEnd(const std::string& t, size_t p);
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 // Every line of piece has the shape.
 bool Shaped(const std::string& piece, const LineShape& shape)
@@ -46,12 +45,8 @@ void EditsOfLine(const TextFile& tf, int n, std::vector<Repair>& out)
             add(kSuffixDropped, b, b, fe, e, "");
         if (ie > b && ie < e && ie != fe)
             add(kSuffixDropped, b, b, ie, e, "");
-        if (t[b] == '#' || t[b] == ';' || t.compare(b, 2, "//") == 0) {
-            if (first)  // the remark alone on its line: the line goes
-                add(kRemarkRemoved, b, b, ls, le < t.size() ? le + 1 : le, "");
-            else
-                add(kRemarkRemoved, b, b, pe, le, "");
-        }
+        if (t[b] == '#' || t[b] == ';' || t.compare(b, 2, "//") == 0)  // alone on its line: the line goes
+            add(kRemarkRemoved, b, b, pe, first && le < t.size() ? le + 1 : le, "");
         if (!first) {
             add(kWordsJoined, b, b, pe, b, "_");
             add(kLineSplit, b, b, pe, b, "\n");

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "sound/soundfile.h"
+#include "tools/check/fields.h"
 #include "tools/check/labels.h"
 #include "tools/check/rules.h"
 #include "tools/check/search.h"
@@ -42,8 +43,6 @@ std::string FieldName(int digit, int k, std::string* expected)
     return "number " + std::to_string(k) + " of sound type " + std::to_string(digit) + ", " +
            (kind == 'f' ? "F" : "P") + std::to_string(index);
 }
-
-bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 // The line shape of weaponsound.txt, as the plug-in's reader takes an entry:
 // label words without digits (the reader passes over them), the type digit
