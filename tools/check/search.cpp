@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "tools/check/fields.h"
 #include "tools/check/textplace.h"
@@ -26,9 +27,9 @@ bool Shaped(const std::string& piece, const LineShape& shape)
 void EditsOfLine(const TextFile& tf, int n, std::vector<Repair>& out)
 {
     const std::string& t = tf.text;
-    const size_t ls = LineStart(tf, n), le = EndOfLine(tf, LineStart(tf, n));
+    const size_t ls = LineStart(tf, n), le = EndOfLine(tf, ls);
     const std::vector<Span> words = WordsIn(t, ls, le);
-    auto add = [&](RepairKind k, size_t at, size_t word, size_t from, size_t to, const char* text) {
+    auto add = [&](RepairKind k, size_t at, size_t word, size_t from, size_t to, const std::string& text) {
         out.push_back({k, at, word, from, to, text});
     };
     for (size_t i = 0; i < words.size(); ++i) {
@@ -51,6 +52,8 @@ void EditsOfLine(const TextFile& tf, int n, std::vector<Repair>& out)
             add(kWordsJoined, b, b, pe, b, "_");
             add(kLineSplit, b, b, pe, b, "\n");
             add(kWordRemoved, b, b, pe, e, "");
+            const size_t a = words[i - 1].b;
+            add(kWordsSwapped, a, a, a, e, t.substr(b, e - b) + t.substr(pe, b - pe) + t.substr(a, pe - a));
         } else {
             add(kWordRemoved, b, b, b, i + 1 < words.size() ? words[i + 1].b : e, "");
         }
@@ -69,10 +72,9 @@ void EditsOfLine(const TextFile& tf, int n, std::vector<Repair>& out)
 int FirstBadLine(const TextFile& tf, int first, int last, const LineShape& shape)
 {
     const int lines = static_cast<int>(tf.lineStarts.size());
-    for (int n = std::max(first, 1); n <= last && n <= lines; ++n) {
+    for (int n = std::max(first, 1); n <= last && n <= lines; ++n)
         if (!shape(LineText(tf, n)))
             return n;
-    }
     return 0;
 }
 
@@ -89,12 +91,13 @@ bool SlipIn(const std::string& t, const Repair& r, bool whole, Slip* s)
     while (e < t.size() && !IsSpace(t[e]))
         ++e;
     const std::string num = t.substr(r.word, r.from - r.word), rest = t.substr(r.from, r.to - r.from);
-    *s = {" has \"" + Printable(rest) + "\" after the number", r.word, e, num + r.text + t.substr(r.to, e - r.to),
-          false, "the field takes a plain number"};
+    *s = {" has \"" + Printable(rest) + "\" after the number", r.word, e,
+          num + r.text + t.substr(r.to, e - r.to), false, "the field takes a plain number"};
     if (r.kind == kPointForComma)
         *s = {" has a decimal comma", r.word, e, s->text, true, "decimal numbers take a full stop"};
     else if (num.back() == '0' && num.size() <= 2 && rest.size() > 1 && rest.size() <= 9 &&
-             (rest[0] | 0x20) == 'x' && rest.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos)
+             (rest[0] | 0x20) == 'x' &&
+             rest.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos)
         *s = {" is hexadecimal, which the plug-in does not read", r.word, r.to,
               (num[0] == '-' ? "-" : "") + std::to_string(strtoull(rest.c_str() + 1, nullptr, 16)), true,
               "the same number in decimal"};
@@ -105,6 +108,7 @@ bool SlipIn(const std::string& t, const Repair& r, bool whole, Slip* s)
 
 std::vector<Repair> Repairs(const TextFile& tf, int bad, int after, const LineShape& shape)
 {
+    const std::string& t = tf.text;
     std::vector<Repair> tried, good;
     const int lines = static_cast<int>(tf.lineStarts.size());
     if (bad < 1 || bad > lines)
@@ -116,32 +120,22 @@ std::vector<Repair> Repairs(const TextFile& tf, int bad, int after, const LineSh
     // is written (a name's blank joined before its word is removed), then
     // the earlier place.
     std::stable_sort(tried.begin(), tried.end(), [&tf](const Repair& a, const Repair& b) {
-        const int la = LineOf(tf, a.at), lb = LineOf(tf, b.at);
-        if (la != lb)
-            return la < lb;
-        return a.kind != b.kind ? a.kind < b.kind : a.at < b.at;
+        return std::make_tuple(LineOf(tf, a.at), a.kind, a.at) <
+               std::make_tuple(LineOf(tf, b.at), b.kind, b.at);
     });
     const size_t from = LineStart(tf, bad);
     const size_t to = EndOfLine(tf, LineStart(tf, std::min(bad + after, lines)));
-    for (const Repair& r : tried) {
-        if (r.to > to)
-            continue;
-        const std::string piece = tf.text.substr(from, r.from - from) + r.text + tf.text.substr(r.to, to - r.to);
-        if (Shaped(piece, shape))
+    for (const Repair& r : tried)
+        if (r.to <= to && Shaped(t.substr(from, r.from - from) + r.text + t.substr(r.to, to - r.to), shape))
             good.push_back(r);
-    }
     return good;
 }
 
 std::vector<Repair> Alternatives(const std::vector<Repair>& repairs)
 {
     std::vector<Repair> same;
-    if (repairs.empty())
-        return same;
     for (const Repair& r : repairs)
         if (r.kind == repairs[0].kind && (same.empty() || same.back().at != r.at))
             same.push_back(r);
-    if (same.size() < 2)
-        same.clear();
-    return same;
+    return same.size() < 2 ? std::vector<Repair>() : same;
 }

@@ -25,6 +25,7 @@ enum RepairKind {
     kWordRemoved,    // the word, with the blanks before it
     kFieldAdded,     // a "0" before a word, or after the last word of a line
     kLinesJoined,    // the line break after a line's last word -> a blank
+    kWordsSwapped,   // a word and the one before it on its line, each in the other's place
 };
 
 struct Repair {

@@ -373,6 +373,11 @@ Cause Render(const Search& s, int bad, const Repair* r, const std::vector<Repair
                     std::string(given == 0 ? ", or sound type 0 or 5, which take none" : ""));
             break;
         }
+        case kWordsSwapped:
+            f.text = Entry(entry) + name + ": " + quoted + " and " +
+                     FoundAt(tf, NextNonSpace(tf, at + word.size())) + " swapped?";
+            fix(r->from, r->to, r->text, kNeedsChoice, "each in the other's place");
+            break;
         case kWordsJoined:  // never a repair: a joined word keeps its digits; without them it was label text
             break;
         }

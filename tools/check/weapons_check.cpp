@@ -295,7 +295,8 @@ struct WeaponCheck {
             {kSafe, "decimal numbers take a full stop"}, {kNeedsChoice, "the field takes a plain number"},
             {kSafe, "weapons.txt takes no remarks"},     {kNeedsChoice, "a name takes no blanks"},
             {kSafe, kOneALine},                          {kNeedsChoice, "a record has seven fields"},
-            {kNeedsChoice, "the missing field, with a value of your choice"}, {kSafe, kOneALine}};
+            {kNeedsChoice, "the missing field, with a value of your choice"}, {kSafe, kOneALine},
+            {kNeedsChoice, "each in the other's field"}};
         const std::string& t = tf.text;
         const Repair& x = good[0];
         const std::vector<Span> words = WordsIn(t, LineStart(tf, bad), EndOfLine(tf, LineStart(tf, bad)));
@@ -332,7 +333,8 @@ struct WeaponCheck {
                    "zoom, name";
         } else if (SlipIn(t, x, k <= 5, &slip)) {
             text += slip.what;
-            fix = EditFix(tf, kFile, slip.from, slip.to, slip.text, slip.safe ? kSafe : kNeedsChoice, slip.why);
+            fix = EditFix(tf, kFile, slip.from, slip.to, slip.text, slip.safe ? kSafe : kNeedsChoice,
+                          slip.why);
         } else if (x.kind == kRemarkRemoved) {
             const std::string remark = t.substr(x.at, EndOfLine(tf, x.at) - x.at);
             text = "a remark \"" + Printable(remark.substr(0, 40)) + (remark.size() > 40 ? "..." : "") +
@@ -356,6 +358,10 @@ struct WeaponCheck {
                    Printable(WordAt(tf, words.back().b)) + ": one word without blanks";
         } else if (x.kind == kFieldAdded) {
             text = Record(rec) + ": " + Field(k) + " is missing";
+        } else if (x.kind == kWordsSwapped) {
+            text = Record(rec) + ", " + Field(k) + " and " + Field(k + 1) + ": \"" + Printable(word) +
+                   "\" and " + FoundAt(tf, NextNonSpace(tf, x.word + word.size())) + " swapped?";
+            width = x.to - x.at;
         } else {  // kLinesJoined
             text = Record(rec) + " goes on on line " + std::to_string(bad + 1);
             width = 1;

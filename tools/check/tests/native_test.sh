@@ -80,8 +80,9 @@ run '[TARQUELL]\nWeaponID=3\n' "$W3"'1 0 0 0 1 1.0 Pistol\n' - 0 \
 run '[TARQUELL]\nWeaponID=2\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1,5 Shotgun\n' - 0 \
   '{d}/weapons.txt:2:11: warning: record 1 (weapon type 1), field 6 (aiming zoom): "1,5" has a decimal comma'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 70.0 2 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
-  '{d}/weapons.txt:1:9: error: record 0 (weapon type 0), field 5 (crosshair type): "70.0" is not a whole number' \
-  '{d}/weapons.txt:1:16: note: the plug-in then stops here: record 1 (weapon type 1), field 1 (fire type)'
+  '{d}/weapons.txt:1:9: error: record 0 (weapon type 0), field 5 (crosshair type) and field 6 (aiming zoom): "70.0" and "2" swapped?' \
+  '{d}/weapons.txt:1:16: note: the plug-in then stops here: record 1 (weapon type 1), field 1 (fire type)' \
+  "help: write 2 70.0 in place of \"70.0 2\" on line 1: each in the other's field [needs a choice]"
 # A unit or mark after a number: one finding at it, not at the next record.
 for zoom in 70.0f 1.5x 150%%; do
   run '[TARQUELL]\nWeaponID=3\n' "1 0 0 0 1 1.0 Pistol\n1 0 0 0 2 $zoom Rifle\n1 0 0 0 1 1.0 Carbine\n" - 1 \
