@@ -147,8 +147,8 @@ void ReportError(const TextFile& tf, const SoundError& e, int digit, const Setti
                           "one, 2 and 3 four, 1 eight");
     if (e.kind == kSoundBadNumber) {
         const bool whole = kSoundFields[digit][e.field - 1] == 'd';
-        f.helps.push_back(whole ? "write a whole number from -2147483648 to 2147483647"
-                                : "write a smaller decimal number, such as 1.0");
+        f.fixes.push_back(EditFix(tf, kFile, at, WordEnd(tf, at), whole ? "0" : "1.0", kNeedsChoice,
+                                  whole ? "a whole number that fits 32 bits" : "a smaller number"));
     }
     AddFinding(out, f);
 }

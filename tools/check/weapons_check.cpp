@@ -354,8 +354,8 @@ struct WeaponCheck {
         } else if (x.kind == kFieldAdded && k == 7 && x.at == words.back().e) {
             text = Record(rec) + " has no name";
             width = 1;
-            help = "write the name at the end of line " + std::to_string(bad) + ", after " +
-                   Printable(WordAt(tf, words.back().b)) + ": one word without blanks";
+            fix = EditFix(tf, kFile, x.from, x.to, " Weapon" + std::to_string(rec), kNeedsChoice,
+                          "a name of your choice, one word without blanks");
         } else if (x.kind == kFieldAdded) {
             text = Record(rec) + ": " + Field(k) + " is missing";
         } else if (x.kind == kWordsSwapped) {
@@ -487,8 +487,8 @@ struct WeaponCheck {
             f.text = Record(r.record) + ", " + Field(r.field) + ": " + Printable(word) +
                      (whole ? " is beyond the range of a whole number (-2147483648 to 2147483647)"
                             : " is beyond the range of a decimal number (about 3.4e38)");
-            f.helps.push_back(whole ? "the field keeps one byte: write a number from 0 to 255"
-                                    : "write an aiming zoom such as 1.0");
+            f.fixes.push_back(EditFix(tf, kFile, stopAt, e, whole ? "255" : "1.0", kNeedsChoice,
+                                      whole ? "the field keeps one byte: 0 to 255" : "a zoom you choose"));
         }
         if (r.field == 7 && word.size() > 1023)
             f.helps.push_back("shorten the name to 1023 characters or fewer");

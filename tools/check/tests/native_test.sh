@@ -337,7 +337,7 @@ EOF
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0\n1 0 0 0 1 1.0 Carbine\n' - 0 \
   '{d}/weapons.txt:2:14: warning: record 1 (weapon type 1) has no name' \
   '{d}/weapons.txt:3:1: note: the plug-in takes "1" from line 3 as its name' \
-  '{d}/weapons.txt:3:3: note: record 2 (weapon type 2) starts here' 'help: write the name at the end of line 2, after 1.0'
+  '{d}/weapons.txt:3:3: note: record 2 (weapon type 2) starts here' 'help: write "Weapon1" at line 2, column 14: a name of your choice, one word without blanks [needs a choice]'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Sawn Off\n' - 0 \
   '{d}/weapons.txt:3:15: warning: record 2 (weapon type 2), field 7 (name): "Sawn Off" holds a blank, so the name is cut to "Sawn"' \
   '{d}/weapons.txt:3:20: note: the plug-in ignores the rest of the line, "Off"' \
@@ -347,7 +347,7 @@ run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n0x1 0 0 0 1 1.0 Shotgun\n1
   '{d}/weapons.txt:2:2: note: the plug-in takes 0 and stops at "x1"' 'help: write 1 in place of "0x1" on line 2: the same number in decimal [safe]'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol\n99999999999 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
   '{d}/weapons.txt:2:1: error: record 1 (weapon type 1), field 1 (fire type): 99999999999 is beyond the range of a whole number' \
-  'help: the field keeps one byte: write a number from 0 to 255'
+  'help: write 255 in place of "99999999999" on line 2: the field keeps one byte: 0 to 255 [needs a choice]'
 run '[TARQUELL]\nWeaponID=3\n' '# my weapons\n'"$W3" - 1 \
   '{d}/weapons.txt:1:1: error: a remark "# my weapons": weapons.txt takes no remarks' 'help: remove line 1: weapons.txt takes no remarks [safe]'
 run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 1 1.0 Pistol ; the pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 1 \
@@ -375,7 +375,7 @@ run "$S3" "$W3" 'Pistol 0\nShotgun 7\nCarbine 0\n' 1 \
   'help: write a sound type from 0 to 6'
 run "$S3" "$W3" 'Pistol 0\nShotgun 6 99999999999\nCarbine 0\n' 1 \
   '{d}/weaponsound.txt:2:11: error: entry 1 (weapon type 1), number 1 of sound type 6, P0: 99999999999 is beyond the range of a whole number' \
-  'help: write a whole number from -2147483648 to 2147483647'
+  'help: write 0 in place of "99999999999" on line 2: a whole number that fits 32 bits [needs a choice]'
 
 # Findings in file, line and column order, on standard error; the report on
 # standard output.
