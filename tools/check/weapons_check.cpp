@@ -660,19 +660,20 @@ void WarnValues(const TextFile& tf, const Layout& l, const WeaponRows& r, const 
             (after < tf.text.size() && LineOf(tf, after) == LineOf(tf, l.endAt[i])))
             continue;
         const uint8_t stored[5] = {r.fire[i], r.project[i], r.physic[i], r.explode[i], r.crosshair[i]};
+        bool wrapped[5] = {};  // written as a number that one byte does not hold: told of as that alone
         for (int k = 0; k < 5; ++k) {
             const std::string word = tf.text.substr(w[k].b, w[k].e - w[k].b);
             const long long v = strtoll(word.c_str(), nullptr, 10);
-            if (v < 0 || v > 255)
+            if ((wrapped[k] = v < 0 || v > 255))
                 add(i, k + 1, word, std::string(kFieldNames[k + 1]) + " " + word +
                                         " is stored as one byte: " + std::to_string(stored[k]), w[k].b);
         }
         const std::string x = std::to_string(stored[3]), c = std::to_string(stored[4]);
-        if (stored[3] > 5)
+        if (stored[3] > 5 && !wrapped[3])
             add(i, 4, x, "explosion type " + x + ": the explosion hook tells apart types 0 to 5 only, "
                          "and explodes this one as type 0" +
                          (s.value[kProxyExplodeType] ? "" : " (with ProxyExplodeType on)"), w[3].b);
-        if (stored[4] < 1 || stored[4] > 5)
+        if ((stored[4] < 1 || stored[4] > 5) && !wrapped[4])
             add(i, 5, c, "crosshair type " + c + ": the crosshair hooks tell apart types 1 to 5 only; "
                          "this one takes none of their own ways (not even type 1's normal crosshair)" +
                          (s.value[kProxyCrosshair] ? "" : " (with ProxyCrosshair on)"), w[4].b);

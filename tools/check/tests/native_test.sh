@@ -83,6 +83,11 @@ run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 70.0 2 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 
   '{d}/weapons.txt:1:9: error: record 0 (weapon type 0), field 5 (crosshair type) and field 6 (aiming zoom): "70.0" and "2" swapped?' \
   '{d}/weapons.txt:1:16: note: the plug-in then stops here: record 1 (weapon type 1), field 1 (fire type)' \
   "help: write 2 70.0 in place of \"70.0 2\" on line 1: each in the other's field [needs a choice]"
+# A type written as a number that one byte does not hold: told of as that
+# alone, not again as the type that the byte then holds.
+run '[TARQUELL]\nWeaponID=3\n' '1 0 0 0 -5 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' - 0 \
+  '{d}/weapons.txt:1:9: warning: record 0 (weapon type 0), field 5 (crosshair type): crosshair type -5 is stored as one byte: 251' \
+  '(1 warning)'
 # A unit or mark after a number: one finding at it, not at the next record.
 for zoom in 70.0f 1.5x 150%%; do
   run '[TARQUELL]\nWeaponID=3\n' "1 0 0 0 1 1.0 Pistol\n1 0 0 0 2 $zoom Rifle\n1 0 0 0 1 1.0 Carbine\n" - 1 \
