@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Every line of piece has the shape.
 bool Shaped(const std::string& piece, const LineShape& shape)
 {

@@ -62,7 +62,7 @@ size_t RawOffset(const TextFile& f, size_t offset);
 // it cannot be read.
 bool ReadBytes(const std::string& path, std::string* bytes, std::string* reason);
 
-// The bytes that ReadBytes first read from the file at path, or null.
+// The bytes that ReadBytes last read from the file at path itself, or null.
 const std::string* BytesRead(const std::string& path);
 
 // Makes every read of path through ReadBytes give bytes; ClearContents ends it.

@@ -14,17 +14,12 @@
 
 namespace {
 
+// The file's bytes, through the checker's own reader.
 std::string Slurp(const std::string& path)
 {
-    std::string s;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            s.append(buf, n);
-        fclose(f);
-    }
-    return s;
+    std::string bytes, reason;
+    ReadBytes(path, &bytes, &reason);
+    return bytes;
 }
 
 void Put(const std::string& path, const std::string& bytes)
