@@ -1,6 +1,7 @@
 #include "tools/check/labels.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "sound/soundfile.h"
 #include "tools/check/textplace.h"
@@ -8,7 +9,7 @@
 SoundLayout ReadSoundLayout(const TextFile& tf)
 {
     SoundLayout l;
-    TextInput* in = new TextInput;  // large: not on the stack
+    const std::unique_ptr<TextInput> in(new TextInput);  // large: not on the stack
     TextOpenMemory(*in, tf.text.data(), tf.text.size());
     size_t pos = 0;
     for (;;) {
@@ -22,7 +23,6 @@ SoundLayout ReadSoundLayout(const TextFile& tf)
         pos = ReaderOffset(tf, e.line, e.column);
         l.endAt.push_back(pos);
     }
-    delete in;
     return l;
 }
 

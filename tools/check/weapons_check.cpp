@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "tools/check/fields.h"
@@ -145,7 +146,7 @@ std::vector<Repair> Fittest(const TextFile& tf, int bad, const std::vector<Repai
 Layout ReadLayout(const TextFile& tf, int32_t n, WeaponRows* rows, WeaponListResult* r)
 {
     Layout l;
-    TextInput* in = new TextInput;
+    const std::unique_ptr<TextInput> in(new TextInput);  // large: not on the stack
     TextOpenMemory(*in, tf.text.data(), tf.text.size());
     std::vector<uint8_t>* const types[5] = {&rows->fire, &rows->project, &rows->physic, &rows->explode,
                                             &rows->crosshair};
@@ -168,7 +169,6 @@ Layout ReadLayout(const TextFile& tf, int32_t n, WeaponRows* rows, WeaponListRes
         rows->name.push_back(one.name ? one.name : "");
     }
     rows->rows = static_cast<int32_t>(rows->name.size());
-    delete in;
     return l;
 }
 
@@ -435,11 +435,14 @@ struct WeaponCheck {
         if (labelled && lo == hi)
             return lo;
         const size_t from = lo < laid ? l.startAt[lo] : tf.text.size();
+        const std::string why =
+            labelled ? "the labels of weaponsound.txt fit the names either way"
+            : labels.empty() || static_cast<int32_t>(labels.size()) == n
+                ? "weaponsound.txt holds no labels to compare the names with"
+                : "weaponsound.txt holds " + std::to_string(labels.size()) + " entries, not N";
         f.notes.push_back(NoteAt(tf, kFile, from, std::string("nothing tells which record ") +
                                  (laid < n ? "is missing" : "is one too many") + ", if one is: " +
-                                 (labelled ? "the labels of weaponsound.txt fit the names either way"
-                                           : "weaponsound.txt holds no labels to compare the names with") +
-                                 "; it stands somewhere from line " + std::to_string(LineOf(tf, from)) +
+                                 why + "; it stands somewhere from line " + std::to_string(LineOf(tf, from)) +
                                  " to line " +
                                  std::to_string(LineOf(tf, hi < laid ? l.startAt[hi] : tf.text.size()))));
         return -1;

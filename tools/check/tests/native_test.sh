@@ -187,6 +187,10 @@ run '[TARQUELL]\nWeaponID=4\nProxySound=1\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.
 run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Rifle\n2 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Carbine\n' "$L4" 0 \
   '{d}/weapons.txt:4:1: warning: record 3 (weapon type 3) repeats record 1 ("Shotgun"): a record pasted twice?' \
   '{d}/weapons.txt:5:1: note: 1 record after the 4' 'help: remove line 4: the copy [needs a choice]'
+# A record added to both tables without raising WeaponID: the labels cannot
+# tell a copy, and the note says why.
+run '[TARQUELL]\nWeaponID=3\nProxySound=1\n' "$W3"'1 0 0 0 1 1.0 Rifle\n' 'Pistol 0\nShotgun 0\nCarbine 0\nRifle 0\n' 0 \
+  '{d}/weapons.txt:1:1: note: nothing tells which record is one too many, if one is: weaponsound.txt holds 4 entries, not N'
 # At the end: a record left out of a file without a final line break, and one
 # added after the labelled ones that copies none (the plain surplus).
 run '[TARQUELL]\nWeaponID=4\n' '1 0 0 0 1 1.0 Pistol\n1 0 0 0 1 1.0 Shotgun\n1 0 0 0 1 1.0 Rifle' "$L4" 1 \
